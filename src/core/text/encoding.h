@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,12 @@ std::string Utf8ToCp1252(std::string_view text);
 /// Text as the program keeps it in memory: the bytes when they are valid UTF-8, else the bytes
 /// read as Windows-1252 and converted.
 std::string DecodeFileText(std::string_view bytes);
+
+/// Appends one code point as UTF-8.
+void AppendUtf8(std::string& out, char32_t code_point);
+
+/// The code points of UTF-8 text; nothing when the text is not valid UTF-8.
+std::optional<std::u32string> DecodeUtf8(std::string_view text);
 
 /// Number of characters (code points) in UTF-8 text.
 size_t Utf8Length(std::string_view text);

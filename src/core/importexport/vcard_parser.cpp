@@ -1,5 +1,6 @@
 #include "core/importexport/vcard_parser.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "core/text/date_time.h"
@@ -69,11 +70,34 @@ bool IsCardMarker(std::string_view name, std::string_view value, std::string_vie
     return name == marker && SameTextAscii(Trim(value), "VCARD");
 }
 
-bool IsQuotedPrintableLine(std::string_view line) {
-    size_t colon = FindUnquoted(line, ':');
-    if (colon == std::string_view::npos) return false;
-    return UpperAscii(line.substr(0, colon)).find("QUOTED-PRINTABLE") != std::string::npos;
-}
+// Whether a logical line that is being unfolded is quoted-printable: its head (up to the first
+// ":" outside double quotes) names the encoding. Text appended after that ":" cannot change the
+// answer, and the search resumes where it stopped, so a line folded a million times is read once
+// rather than once per fold.
+class TQuotedPrintableProbe {
+  public:
+    /// line: the logical line so far; each call sees the text of the call before, perhaps longer.
+    bool IsQuotedPrintable(std::string_view line) {
+        for (; !decided_ && scanned_ < line.size(); ++scanned_) {
+            if (line[scanned_] == '"') {
+                quoted_ = !quoted_;
+            } else if (line[scanned_] == ':' && !quoted_) {
+                decided_ = true;
+                quoted_printable_ =
+                    UpperAscii(line.substr(0, scanned_)).find("QUOTED-PRINTABLE") != std::string::npos;
+            }
+        }
+        return quoted_printable_;
+    }
+    /// The line lost its last characters (a soft break's "="); neither is a quote or a ":".
+    void Shortened(size_t size) { scanned_ = std::min(scanned_, size); }
+
+  private:
+    size_t scanned_ = 0;
+    bool quoted_ = false;
+    bool decided_ = false;
+    bool quoted_printable_ = false;
+};
 
 bool StartsWithEndMarker(std::string_view text) {
     std::string name;
@@ -266,12 +290,14 @@ bool TVCardReader::NextLogicalLine(std::string& line, bool fold_keeps_blank) {
     std::string_view physical;
     if (!NextPhysicalLine(physical)) return false;
     line.assign(physical);
+    TQuotedPrintableProbe probe;
     while (pos_ < text_.size()) {
         // A quoted-printable soft line break: the "=" goes, the next line follows as it is.
-        if (!line.empty() && line.back() == '=' && IsQuotedPrintableLine(line) &&
+        if (!line.empty() && line.back() == '=' && probe.IsQuotedPrintable(line) &&
             !StartsWithEndMarker(text_.substr(pos_))) {
             NextPhysicalLine(physical);
             line.pop_back();
+            probe.Shortened(line.size());
             line.append(physical);
         } else if (IsBlankChar(text_[pos_])) {
             NextPhysicalLine(physical);

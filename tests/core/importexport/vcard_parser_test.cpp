@@ -70,6 +70,61 @@ TEST(VCardParser, QuotedPrintableSoftBreakDoesNotSwallowTheEndOfTheCard) {
     EXPECT_EQ(cards[1].Find("FN")->Text(), "Zweite");
 }
 
+TEST(VCardParser, LongQuotedPrintableValueFoldedManyTimes) {
+    // 20,000 lines of UTF-8 text with line breaks, encoded and then cut into physical lines of
+    // at most eight characters by soft breaks, never inside an "=XX" escape.
+    std::string expected, encoded;
+    for (int i = 0; i < 20000; ++i) {
+        expected += "M\xC3\xBCller " + std::to_string(i) + "\r\n";
+        encoded += "M=C3=BCller " + std::to_string(i) + "=0D=0A";
+    }
+    std::string folded;
+    size_t physical = 0, folds = 0;
+    for (size_t i = 0; i < encoded.size();) {
+        const size_t take = encoded[i] == '=' ? 3 : 1;
+        if (physical + take > 8) {
+            folded += "=\r\n";
+            physical = 0;
+            ++folds;
+        }
+        folded.append(encoded, i, take);
+        physical += take;
+        i += take;
+    }
+    ASSERT_GT(folds, 50000u);
+    TVCard card =
+        OneCard("VERSION:2.1\r\nNOTE;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:" + folded + "\r\nFN:Danach");
+    ASSERT_EQ(Names(card), (std::vector<std::string>{"VERSION", "NOTE", "FN"}));
+    EXPECT_EQ(card.Properties[1].Text(), expected);
+    EXPECT_EQ(card.Find("FN")->Text(), "Danach");
+}
+
+TEST(VCardParser, SoftBreakFollowsTheHeadAsUnfolded) {
+    // Whether "=" at a line's end is a soft break depends on the head up to the first ":" outside
+    // quotes, and that head may itself be folded.
+    struct Case {
+        const char* what;
+        std::string body;
+        std::string expected;  // Text() of the NOTE
+    };
+    const Case cases[] = {
+        {"encoding named in a folded head", "VERSION:3.0\r\nNOTE;ENCODING=QUOTED-\r\n PRINTABLE:a=\r\nb",
+         "ab"},
+        {"quoted parameter holding \"=\" at a fold and a \":\"",
+         "VERSION:3.0\r\nNOTE;X-L=\"x=\r\n :y\";ENCODING=QUOTED-PRINTABLE:a=\r\nb", "ab"},
+        {"a blank fold before the soft break", "VERSION:3.0\r\nNOTE;ENCODING=QUOTED-PRINTABLE:a\r\n b=\r\nc",
+         "abc"},
+        {"the encoding named only in the value",
+         "VERSION:3.0\r\nNOTE;X-L=\"a:b\":QUOTED-PRINTABLE=\r\n b=", "QUOTED-PRINTABLE=b="},
+    };
+    for (const Case& c : cases) {
+        TVCard card = OneCard(c.body);
+        const TVCardProperty* note = card.Find("NOTE");
+        ASSERT_NE(note, nullptr) << c.what;
+        EXPECT_EQ(note->Text(), c.expected) << c.what;
+    }
+}
+
 TEST(VCardParser, GroupsParametersAndTypes) {
     TVCard card = OneCard(
         "item1.EMAIL;TYPE=INTERNET,HOME:a@example.com\r\n"

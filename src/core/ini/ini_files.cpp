@@ -1,11 +1,20 @@
 #include "core/ini/ini_files.h"
 
+#include <sys/stat.h>
+
 #include <thread>
+
+#include "core/ini/ini_commit.h"
 
 namespace tw {
 
 bool TTWIniFiles::Open(const std::string& data_dir, std::string* error) {
     OptionsIni.SetNewFileMode(0600, true);
+    // An entry lives in all three files: whatever writes one of them writes the three together.
+    for (TIniStore* store : {&EntriesIni, &EOptionsIni, &RemIni})
+        store->SetGroupCommit([this](std::string* failure) {
+            return CommitStores({&EntriesIni, &EOptionsIni, &RemIni}, failure);
+        });
     // The two big files are read side by side; they share nothing, and the program waits for both
     // before it goes on, so nothing else runs meanwhile.
     std::string options_error;
@@ -18,21 +27,21 @@ bool TTWIniFiles::Open(const std::string& data_dir, std::string* error) {
         if (error) *error = options_error;
         return false;
     }
-    return OptionsIni.Open(data_dir + "/options.ini", error) && RemIni.Open(data_dir + "/rem.ini", error);
+    if (!OptionsIni.Open(data_dir + "/options.ini", error)) return false;
+    // The file holds the mail password: one left readable by others (an older version, a copy)
+    // is made private now, not only at its next write.
+    struct stat st {};
+    if (stat(OptionsIni.FileName().c_str(), &st) == 0 && (st.st_mode & 077) != 0)
+        chmod(OptionsIni.FileName().c_str(), st.st_mode & 0700);
+    return RemIni.Open(data_dir + "/rem.ini", error);
+}
+
+void TTWIniFiles::SetReadOnly(bool read_only) {
+    for (TIniStore* store : {&EntriesIni, &EOptionsIni, &OptionsIni, &RemIni}) store->SetReadOnly(read_only);
 }
 
 bool TTWIniFiles::WriteAll(std::string* error) {
-    bool ok = true;
-    std::string errors;
-    for (TIniStore* store : {&EntriesIni, &EOptionsIni, &OptionsIni, &RemIni}) {
-        std::string one;
-        if (!store->UpdateFile(&one)) {
-            ok = false;
-            errors += (errors.empty() ? "" : "\r\n") + one;
-        }
-    }
-    if (!ok && error) *error = errors;
-    return ok;
+    return CommitStores({&EntriesIni, &EOptionsIni, &OptionsIni, &RemIni}, error);
 }
 
 }  // namespace tw

@@ -28,6 +28,33 @@ std::optional<long long> DecimalName(std::string_view name) {
     return value;
 }
 
+// Each CR LF, lone CR or lone LF becomes one blank: a key or value written must never start a
+// line of its own when the file is read again.
+bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+
+std::string WithoutLineBreaks(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        out += (c == '\r' || c == '\n') ? ' ' : c;
+    }
+    return out;
+}
+
+// The size of the file text as UTF-8, at most: a Windows-1252 byte above 0x7F takes up to three.
+size_t DecodedSizeBound(std::string_view bytes) {
+    size_t high = 0;
+    for (unsigned char c : bytes) high += c >= 0x80;
+    return bytes.size() + 2 * high;
+}
+
+std::string TooLarge(const std::string& path) {
+    return "The file \"" + path + "\" is too large to be read (more than " +
+           std::to_string(TIniStore::kMaxTextBytes >> 20) + " MB); it was left as it is.";
+}
+
 std::uint32_t KeyHash(std::string_view key) { return FoldedHash(key) | 1u; }
 
 // A cheap tag that keys equal under the INI comparison share: the length and the folded first
@@ -138,6 +165,7 @@ TIniStore::Line TIniStore::MakeLine(std::string_view text) {
 }
 
 void TIniStore::Clear() {
+    on_disk_ = {};
     base_.clear();
     extra_.clear();
     sections_.clear();
@@ -158,19 +186,38 @@ bool TIniStore::Open(const std::string& path, std::string* error) {
         return false;
     }
     if (!FileExists(path)) return true;
-    std::string bytes;
-    if (!ReadFileBytes(path, &bytes, error)) return false;
-    if (bytes.size() >= kInExtra) {
-        if (error) *error = "File too large: \"" + path + "\"";
+    if (GetFileSize(path) > kMaxTextBytes) {
+        if (error) *error = TooLarge(path);
         return false;
     }
-    Parse(std::move(bytes));
+    const TFileIdentity identity = IdentityOf(path);
+    std::string bytes;
+    if (!ReadFileBytes(path, &bytes, error)) return false;
+    if (!Parse(std::move(bytes), error)) {
+        if (error) *error = TooLarge(path);
+        return false;
+    }
+    on_disk_ = identity;
     return true;
 }
 
-void TIniStore::Parse(std::string bytes) {
+bool TIniStore::Parse(std::string bytes, std::string* error) {
+    static_assert(kMaxTextBytes < kInExtra, "line offsets are 31 bits");
     Clear();
-    base_ = IsValidUtf8(bytes) ? std::move(bytes) : Cp1252ToUtf8(bytes);
+    if (bytes.size() > kMaxTextBytes) {
+        if (error) *error = TooLarge(path_);
+        return false;
+    }
+    if (IsValidUtf8(bytes)) {
+        base_ = std::move(bytes);
+    } else {
+        // Checked before decoding: the decoded text of a hostile file can be three times its size.
+        if (DecodedSizeBound(bytes) > kMaxTextBytes) {
+            if (error) *error = TooLarge(path_);
+            return false;
+        }
+        base_ = Cp1252ToUtf8(bytes);
+    }
     // Sizing the tables once saves the copies and page faults of growing them line by line.
     size_t headers = base_.size() > 0 && base_[0] == '[';
     for (size_t at = base_.find("\n["); at != std::string::npos; at = base_.find("\n[", at + 2)) ++headers;
@@ -207,6 +254,7 @@ void TIniStore::Parse(std::string bytes) {
         return false;
     });
     close_section(text.size());
+    return true;
 }
 
 TIniStore::LineTable& TIniStore::Materialize(const Section& section) const {
@@ -251,6 +299,7 @@ const TIniStore::Section* TIniStore::FindSection(std::string_view name) const {
 }
 
 TIniStore::Section& TIniStore::SectionForWrite(std::string_view name) {
+    if (HasLineBreak(name)) return SectionForWrite(WithoutLineBreaks(name));
     if (Section* found = FindSection(name)) return *found;
     sections_.emplace_back();
     Section& section = sections_.back();
@@ -396,6 +445,10 @@ bool TIniStore::ReadBool(std::string_view section, std::string_view key, bool de
 }
 
 void TIniStore::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+    if (HasLineBreak(key) || HasLineBreak(value)) {
+        WriteString(section, WithoutLineBreaks(key), WithoutLineBreaks(value));
+        return;
+    }
     Section& s = SectionForWrite(section);
     LineTable& table = Materialize(s);
     long long i = FindKey(s, key);
@@ -432,6 +485,10 @@ void TIniStore::WriteDate(std::string_view section, std::string_view key, TDateT
 }
 
 void TIniStore::AppendLine(std::string_view section, std::string_view text) {
+    if (HasLineBreak(text)) {
+        AppendLine(section, WithoutLineBreaks(text));
+        return;
+    }
     LineTable& table = Materialize(SectionForWrite(section));
     table.Lines.push_back(MakeLine(text));
     table.Keys.reset();
@@ -484,14 +541,32 @@ std::string TIniStore::ToText() const {
     return out;
 }
 
-bool TIniStore::UpdateFile(std::string* error) {
-    if (!modified_) return true;
-    TAtomicFile file;
-    if (!file.Begin(path_, error, new_file_mode_, force_file_mode_)) return false;
-    auto sink = [&](std::string_view piece) { file.Write(piece); };
+bool TIniStore::PrepareWrite(TAtomicFile* file, std::string* error) {
+    if (!modified_ || read_only_) return true;
+    if (IdentityOf(path_) != on_disk_) {
+        if (error)
+            *error = "The file \"" + path_ +
+                     "\" was changed by another program since Tagwacht read it; it was not overwritten.";
+        return false;
+    }
+    if (!file->Begin(path_, error, new_file_mode_, force_file_mode_)) return false;
+    auto sink = [&](std::string_view piece) { file->Write(piece); };
     WriteTo(sink);
-    if (!file.Commit(error)) return false;
+    return file->Prepare(error);
+}
+
+void TIniStore::FinishWrite(const TAtomicFile& file) {
     modified_ = false;
+    on_disk_ = file.Identity();
+}
+
+bool TIniStore::UpdateFile(std::string* error) {
+    if (!modified_ || read_only_) return true;
+    if (group_commit_) return group_commit_(error);
+    TAtomicFile file;
+    if (!PrepareWrite(&file, error) || !file.Publish(error)) return false;
+    SyncDirectory(ExtractFileDir(path_));
+    FinishWrite(file);
     return true;
 }
 

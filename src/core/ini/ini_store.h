@@ -11,6 +11,7 @@
 
 #include "core/ini/folded_index.h"
 #include "core/text/date_time.h"
+#include "core/text/files.h"
 
 namespace tw {
 
@@ -21,6 +22,10 @@ namespace tw {
 ///
 /// The store is written back whole, and only at write-back points: `WriteBackPoint` (which a
 /// `TDeferredWriteBack` can hold off until a longer operation ends) and `UpdateFile`.
+///
+/// A key or value never holds a line break: each CR LF, CR or LF written becomes one blank, so
+/// a value can never start a line of its own (a key, an entry) when the file is read again.
+/// A write-back never replaces a file that changed on disk since the store read or wrote it.
 class TIniStore {
 public:
     TIniStore();
@@ -33,8 +38,13 @@ public:
     bool Open(const std::string& path, std::string* error = nullptr);
 
     /// Replaces the content by the given file text without touching the disk; the store counts
-    /// as changed only when duplicate sections were dropped.
-    void Parse(std::string bytes);
+    /// as changed only when duplicate sections were dropped. False with the error text (and an
+    /// empty store) when the text, as UTF-8, would be larger than kMaxTextBytes.
+    bool Parse(std::string bytes, std::string* error = nullptr);
+
+    /// The largest file text a store holds (as UTF-8): far above the 40 MB of 100,000 entries,
+    /// and low enough that a hostile file cannot exhaust the memory.
+    static constexpr size_t kMaxTextBytes = size_t{512} << 20;
 
     /// The full path given to Open.
     const std::string& FileName() const { return path_; }
@@ -86,9 +96,27 @@ public:
     bool Modified() const { return modified_; }
 
     /// Writes the store to its file when it holds changes, atomically. Returns false and fills
-    /// the error text when that fails; the changes then stay in memory and are written at the
-    /// next write-back.
+    /// the error text when that fails, or when the file on disk is no longer the one this store
+    /// read or wrote (another program changed it: it is not overwritten); the changes then stay
+    /// in memory and are written at the next write-back.
     bool UpdateFile(std::string* error = nullptr);
+
+    /// The first half of a write-back that commits several files together: when the store
+    /// holds changes, writes them to a synced temporary file beside the file (file->TempPath())
+    /// without replacing it. False with the error text as UpdateFile. Nothing is begun when the
+    /// store holds no changes or is read-only.
+    bool PrepareWrite(TAtomicFile* file, std::string* error);
+    /// The second half, after the caller published the prepared file: the store is saved.
+    void FinishWrite(const TAtomicFile& file);
+
+    /// Stores whose files must change together: every write-back of this store (UpdateFile, a
+    /// write-back point) runs the commit given instead, which writes the whole group.
+    void SetGroupCommit(std::function<bool(std::string* error)> commit) { group_commit_ = std::move(commit); }
+
+    /// A read-only store skips every write-back silently (another process owns the folder);
+    /// its changes stay in memory.
+    void SetReadOnly(bool read_only) { read_only_ = read_only; }
+    bool ReadOnly() const { return read_only_; }
 
     /// A write-back point: UpdateFile, unless a TDeferredWriteBack holds write-backs off.
     bool WriteBackPoint(std::string* error = nullptr);
@@ -141,6 +169,9 @@ private:
     int deferred_ = 0;
     unsigned new_file_mode_ = 0666;
     bool force_file_mode_ = false;
+    bool read_only_ = false;
+    std::function<bool(std::string*)> group_commit_;
+    TFileIdentity on_disk_;  // the file as read or last written
 };
 
 /// Holds off a store's write-back points while it lives; when the last one ends the store is

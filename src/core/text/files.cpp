@@ -16,6 +16,16 @@ std::string ErrnoText(const std::string& what, const std::string& path) {
     return what + " \"" + path + "\": " + std::strerror(errno);
 }
 
+TFileIdentity IdentityOfStat(const struct stat& st) {
+    TFileIdentity id;
+    id.Exists = true;
+    id.Device = static_cast<std::uint64_t>(st.st_dev);
+    id.Inode = static_cast<std::uint64_t>(st.st_ino);
+    id.Size = static_cast<std::uint64_t>(st.st_size);
+    id.ModifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return id;
+}
+
 char LowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
@@ -24,6 +34,19 @@ std::uint64_t GetFileSize(const std::string& path) {
     struct stat st {};
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
     return static_cast<std::uint64_t>(st.st_size);
+}
+
+TFileIdentity IdentityOf(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return {};
+    return IdentityOfStat(st);
+}
+
+void SyncDirectory(const std::string& folder) {
+    int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
 }
 
 bool FileExists(const std::string& path) {
@@ -84,8 +107,7 @@ void DeleteFiles(const std::string& folder_and_mask) {
         if (S_ISDIR(st.st_mode)) {
             if (name[0] != '.') subfolders.push_back(path);
         } else if (S_ISREG(st.st_mode) && MatchesMask(name, mask)) {
-            // A file without write permission counts as read-only and stays, as on the
-            // original system.
+            // A file without write permission counts as read-only and stays.
             if (access(path.c_str(), W_OK) == 0) unlink(path.c_str());
         }
     }
@@ -175,20 +197,40 @@ bool TAtomicFile::Flush() {
     return true;
 }
 
-bool TAtomicFile::Commit(std::string* error) {
+bool TAtomicFile::Commit(std::string* error) { return Prepare(error) && Publish(error); }
+
+bool TAtomicFile::Prepare(std::string* error) {
     if (fd_ < 0) {
         if (error) *error = "Cannot write file \"" + path_ + "\"";
         return false;
     }
     if (errno_ == 0) Flush();
     if (errno_ == 0 && fsync(fd_) != 0) errno_ = errno;
+    struct stat st {};
+    if (errno_ == 0 && fstat(fd_, &st) != 0) errno_ = errno;
     if (close(fd_) != 0 && errno_ == 0) errno_ = errno;
     fd_ = -1;
-    if (errno_ == 0 && rename(temp_.c_str(), path_.c_str()) != 0) errno_ = errno;
     if (errno_ != 0) {
         unlink(temp_.c_str());
         temp_.clear();
         errno = errno_;
+        if (error) *error = ErrnoText("Cannot write file", path_);
+        return false;
+    }
+    identity_ = IdentityOfStat(st);
+    return true;
+}
+
+bool TAtomicFile::Publish(std::string* error) {
+    if (temp_.empty() || fd_ >= 0) {
+        if (error) *error = "Cannot write file \"" + path_ + "\"";
+        return false;
+    }
+    if (rename(temp_.c_str(), path_.c_str()) != 0) {
+        int failure = errno;
+        unlink(temp_.c_str());
+        temp_.clear();
+        errno = failure;
         if (error) *error = ErrnoText("Cannot write file", path_);
         return false;
     }

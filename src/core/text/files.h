@@ -27,9 +27,30 @@ bool ReadFileBytes(const std::string& path, std::string* bytes, std::string* err
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error,
                          unsigned new_file_mode = 0666);
 
+/// What tells one version of a file from another: a file replaced by a rename gets a new inode,
+/// one rewritten in place a new size or modification time.
+struct TFileIdentity {
+    bool Exists = false;
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+    std::uint64_t Size = 0;
+    std::int64_t ModifiedNs = 0;
+
+    bool operator==(const TFileIdentity&) const = default;
+};
+
+/// The identity of the file at the path now; Exists is false when there is none.
+TFileIdentity IdentityOf(const std::string& path);
+
+/// Flushes the folder's own entry list to disk, so renames in it survive a power cut.
+void SyncDirectory(const std::string& folder);
+
 /// Writes a file in one step, as WriteFileAtomically does, from pieces: the content goes to a
 /// temporary file in the same folder and replaces the file only at Commit. Without Commit the
 /// temporary file is removed and the old file stays.
+///
+/// Several files that must change together are written with Prepare on each, then Publish on
+/// each (see TTWIniFiles::WriteAll, which puts a journal between the two steps).
 class TAtomicFile {
 public:
     TAtomicFile() = default;
@@ -46,6 +67,18 @@ public:
     /// Flushes, syncs and renames over the file; false with the error text on failure.
     bool Commit(std::string* error);
 
+    /// Flushes and syncs the temporary file and closes it, leaving it beside the file; false
+    /// with the error text on failure (the temporary file is then removed).
+    bool Prepare(std::string* error);
+    /// Renames the prepared temporary file over the file; false with the error text on failure.
+    bool Publish(std::string* error);
+
+    /// The file being replaced, and the temporary file that replaces it (empty once published).
+    const std::string& Path() const { return path_; }
+    const std::string& TempPath() const { return temp_; }
+    /// The identity the file has once published (valid after Prepare).
+    const TFileIdentity& Identity() const { return identity_; }
+
 private:
     bool Flush();
     void Abandon();
@@ -55,6 +88,7 @@ private:
     std::string buffer_;
     int fd_ = -1;
     int errno_ = 0;
+    TFileIdentity identity_;
 };
 
 /// True when a file (not a folder) exists at the path.

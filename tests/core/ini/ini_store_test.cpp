@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstdio>
 
 #include "core/test_support.h"
 #include "core/text/files.h"
@@ -183,6 +184,87 @@ TEST(IniStore, DirectoryInsteadOfFileIsAnError) {
     std::string error;
     EXPECT_FALSE(store.Open(dir.Path(), &error));
     EXPECT_FALSE(error.empty());
+}
+
+// A value read from a hostile file may hold line breaks; written back raw it would start lines of
+// its own, and the first repeated key wins on read: "x\r\nImage=/home/u/thesis.odt" would set a
+// picture that deleting the entry then removes.
+TEST(IniStore, LineBreaksInKeysValuesAndSectionsBecomeBlanks) {
+    TTempDir dir;
+    TIniStore store;
+    ASSERT_TRUE(store.Open(dir.File("a.ini")));
+    store.WriteString("1", "Remark", "x\r\nImage=/home/u/thesis.odt");
+    store.WriteString("1", "Name", "a\nb\rc\n\rd");
+    store.WriteString("1", "Ev\nil", "1");
+    store.WriteString("2\r\n[3]", "Name", "Bert");
+    store.AppendLine("4", "Key=v\r\n[5]");
+    ASSERT_TRUE(store.UpdateFile());
+
+    EXPECT_EQ(ReadFile(dir.File("a.ini")),
+              "[1]\r\nRemark=x Image=/home/u/thesis.odt\r\nName=a b c  d\r\nEv il=1\r\n\r\n"
+              "[2 [3]]\r\nName=Bert\r\n\r\n[4]\r\nKey=v [5]\r\n\r\n");
+    TIniStore again;
+    ASSERT_TRUE(again.Open(dir.File("a.ini")));
+    EXPECT_EQ(again.ReadSections(), (std::vector<std::string>{"1", "2 [3]", "4"}));
+    EXPECT_FALSE(again.ValueExists("1", "Image"));
+    EXPECT_EQ(again.ReadString("1", "Remark", "?"), "x Image=/home/u/thesis.odt");
+}
+
+// Another program (a second instance, an editor) replaced or rewrote the file after this store
+// read it: writing back would silently drop its changes.
+TEST(IniStore, FileChangedOnDiskIsNotOverwritten) {
+    struct Case {
+        const char* label;
+        void (*change)(const std::string& path);
+    } cases[] = {
+        {"replaced", [](const std::string& path) { ASSERT_TRUE(WriteFileAtomically(path, "[9]\r\nName=Other\r\n", nullptr)); }},
+        {"rewritten in place", [](const std::string& path) { WriteFile(path, "[9]\r\nName=Other, longer\r\n"); }},
+        {"created", [](const std::string& path) { WriteFile(path, "[9]\r\nName=Other\r\n"); }},
+        {"removed", [](const std::string& path) { std::remove(path.c_str()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TTempDir dir;
+        const std::string path = dir.File("a.ini");
+        if (std::string(c.label) != "created") WriteFile(path, "[1]\r\nName=Anna\r\n");
+        TIniStore store;
+        ASSERT_TRUE(store.Open(path));
+        store.WriteString("1", "Name", "Mine");
+        c.change(path);
+        const std::string theirs = FileExists(path) ? ReadFile(path) : "";
+        std::string error;
+        EXPECT_FALSE(store.UpdateFile(&error));
+        EXPECT_NE(error.find("changed by another program"), std::string::npos) << error;
+        EXPECT_EQ(FileExists(path) ? ReadFile(path) : "", theirs);
+        EXPECT_TRUE(store.Modified()) << "the change stays in memory";
+    }
+    // Its own write-backs follow each other without complaint.
+    TTempDir dir;
+    TIniStore store;
+    ASSERT_TRUE(store.Open(dir.File("a.ini")));
+    for (const char* name : {"One", "Two", "Three"}) {
+        store.WriteString("1", "Name", name);
+        std::string error;
+        EXPECT_TRUE(store.UpdateFile(&error)) << error;
+    }
+}
+
+// 3 MB of byte 0x80 are not UTF-8; as Windows-1252 each byte becomes the three bytes of "€". The
+// bound is checked before decoding, so such a file costs no memory.
+TEST(IniStore, TextLargerThanTheBoundIsRefusedBeforeDecoding) {
+    const size_t raw = TIniStore::kMaxTextBytes / 3 + 1;
+    std::string bytes = "[1]\r\nName=";
+    bytes.append(raw, '\x80');
+    TIniStore store;
+    std::string error;
+    EXPECT_FALSE(store.Parse(bytes, &error));
+    EXPECT_NE(error.find("too large"), std::string::npos) << error;
+    EXPECT_EQ(store.SectionCount(), 0u);
+    // Just under the bound it is read.
+    std::string fits = "[1]\r\nName=";
+    fits.append(1000, '\x80');
+    EXPECT_TRUE(store.Parse(fits, &error));
+    EXPECT_EQ(store.ReadString("1", "Name", "").size(), 3000u);
 }
 
 }  // namespace

@@ -25,6 +25,8 @@ int Fail(const std::string& message) {
 }
 
 int WriteBack(TCoreSession& session) {
+    // While another process owns the folder, repairs found on reading stay in memory.
+    if (session.ReadOnly()) return kExitOk;
     std::string error;
     if (!session.IniFiles.WriteAll(&error)) return Fail(error);
     return kExitOk;

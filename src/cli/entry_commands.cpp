@@ -11,6 +11,7 @@
 #include "core/entries/list_view.h"
 #include "core/text/clock.h"
 #include "core/text/date_text.h"
+#include "core/text/encoding.h"
 
 namespace tw::cli {
 namespace {
@@ -135,6 +136,12 @@ int RunAdd(TCoreSession& session, const std::vector<std::string>& words) {
         return Usage(error);
     if (args.Positional.size() != 2) return Usage("usage: add NAME DATE [--email X] [--remark X] [--event 0|1|2] "
                                                   "[--user-event X] [--sex 0|1|2]");
+    // The program's files hold at most 255 characters in a field; a longer one is refused, not cut.
+    for (const auto& [what, value] : {std::pair<std::string, std::optional<std::string>>{"NAME", args.Positional[0]},
+                                      {"--email", args.Value("--email")},
+                                      {"--remark", args.Value("--remark")},
+                                      {"--user-event", args.Value("--user-event")}})
+        if (value && Utf8Length(*value) > 255) return Usage(what + " is longer than 255 characters");
     TEntryBasics basics;
     basics.Name = args.Positional[0];
     basics.DateText = args.Positional[1];

@@ -65,12 +65,23 @@ int main(int argc, char** argv) {
     const std::vector<std::string> rest(words.begin() + static_cast<std::ptrdiff_t>(i) + 1, words.end());
 
     using TRun = int (*)(TCoreSession&, const std::vector<std::string>&);
-    const std::pair<const char*, TRun> commands[] = {
-        {"show", RunShow}, {"list", RunList}, {"add", RunAdd}, {"delete", RunDelete},
-        {"due", RunDue},   {"remind", RunRemind}, {"import", RunImport}, {"export", RunExport}};
+    struct TCommand {
+        const char* Name;
+        TRun Run;
+        TDataAccess Access;  // reading commands work on the files as they are while another writes
+    };
+    const TCommand commands[] = {
+        {"show", RunShow, TDataAccess::ReadIfBusy},     {"list", RunList, TDataAccess::ReadIfBusy},
+        {"add", RunAdd, TDataAccess::Write},            {"delete", RunDelete, TDataAccess::Write},
+        {"due", RunDue, TDataAccess::ReadIfBusy},       {"remind", RunRemind, TDataAccess::ReadIfBusy},
+        {"import", RunImport, TDataAccess::Write},      {"export", RunExport, TDataAccess::ReadIfBusy}};
     TRun run = nullptr;
-    for (const auto& [name, function] : commands)
-        if (command == name) run = function;
+    TDataAccess access = TDataAccess::Write;
+    for (const TCommand& c : commands)
+        if (command == c.Name) {
+            run = c.Run;
+            access = c.Access;
+        }
     if (!run) {
         std::fprintf(stderr, "tagwacht-cli: unknown command \"%s\"\n\n%s", command.c_str(), kUsage);
         return kExitUsage;
@@ -82,7 +93,7 @@ int main(int argc, char** argv) {
     if (data_dir.empty()) data_dir = ChooseDataDir(program_dir);
     TCoreSession session;
     std::string error;
-    if (!session.Open(program_dir, data_dir, &error)) return Fail(error);
+    if (!session.Open(program_dir, data_dir, &error, access)) return Fail(error);
     int status = run(session, rest);
     SetMessages(nullptr);
     return status;

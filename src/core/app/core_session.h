@@ -3,11 +3,21 @@
 #include <memory>
 #include <string>
 
+#include "core/app/data_lock.h"
 #include "core/entries/entries.h"
 #include "core/ini/ini_files.h"
 #include "core/languages/languages.h"
 
 namespace tw {
+
+/// How a front end means to use the data folder.
+enum class TDataAccess {
+    /// It writes: it waits briefly for the folder's lock and fails when another process keeps it.
+    Write,
+    /// It writes when the folder is free; while another process holds the folder it only reads
+    /// (every write-back is skipped).
+    ReadIfBusy,
+};
 
 /// What every front end builds first: the folders, the four data files, the current language
 /// and the entry collection, in the order the program starts them.
@@ -25,10 +35,22 @@ public:
     std::unique_ptr<TTWLanguages> Languages;
     TTWEntries Entries;
 
-    /// Creates the data folder if needed, opens the four data files and loads the current
-    /// language (installing it for GetText). False with the error text when a folder or file
-    /// cannot be used or no language is available (the latter after the fatal-error report).
-    bool Open(const std::string& program_dir, const std::string& data_dir, std::string* error);
+    /// Creates the data folder if needed, takes its lock, opens the four data files and loads the
+    /// current language (installing it for GetText). With the lock it first finishes or removes
+    /// what an ended process left (an interrupted commit, temporary files, the archive import's
+    /// working folder). False with the error text when a folder or file cannot be used, no
+    /// language is available, or (with TDataAccess::Write) another process keeps the folder.
+    bool Open(const std::string& program_dir, const std::string& data_dir, std::string* error,
+              TDataAccess access = TDataAccess::Write);
+
+    /// True when another process held the folder at Open: nothing is written.
+    bool ReadOnly() const { return IniFiles.ReadOnly(); }
+
+    /// How long Open waits for the lock with TDataAccess::Write, in milliseconds.
+    static constexpr int kLockWaitMs = 3000;
+
+private:
+    TDataFolderLock lock_;
 };
 
 }  // namespace tw

@@ -2,6 +2,10 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+#include <memory>
+
+#include "core/ini/ini_commit.h"
 #include "core/ini/typed_reads.h"
 #include "core/languages/languages.h"
 #include "core/text/date_text.h"
@@ -146,38 +150,60 @@ void WriteEntry(const TTWEntry& entry, TTWIniFiles& files) {
     WriteRememberOptions(entry.RememberOptions, files.EOptionsIni, s);
 }
 
+std::string PicturesFolder(const TTWIniFiles& files) {
+    std::string folder = ExtractFileDir(files.EntriesIni.FileName());
+    return (folder.empty() ? std::string(".") : folder) + "/" + kPicturesFolder;
+}
+
+bool IsOwnPicture(const std::string& image, const TTWIniFiles& files) {
+    if (image.empty()) return false;
+    // Both sides resolved, so neither "..", a link nor a second spelling of the folder passes.
+    std::unique_ptr<char, decltype(&free)> folder(realpath(PicturesFolder(files).c_str(), nullptr), &free);
+    std::string parent = ExtractFileDir(image);
+    std::unique_ptr<char, decltype(&free)> image_folder(realpath(parent.empty() ? "." : parent.c_str(), nullptr),
+                                                        &free);
+    return folder && image_folder && std::string_view(folder.get()) == image_folder.get();
+}
+
+void DeletePicture(const std::string& image, int id, const TTWIniFiles& files) {
+    // A picture path elsewhere (an imported file, an entries.ini edited by hand) names a file
+    // of the user's, which deleting an entry must never remove.
+    if (!FileExists(image) || !IsOwnPicture(image, files)) return;
+    if (unlink(image.c_str()) != 0) ShowError(Format(GetText(52), {std::to_string(id)}));
+}
+
 void DeleteEntryData(const TTWEntry& entry, TTWIniFiles& files) {
     const std::string s = std::to_string(entry.Id);
     files.EntriesIni.EraseSection(s);
     files.EOptionsIni.EraseSection(s);
     files.RemIni.EraseSection(s);
-    if (FileExists(entry.Image) && unlink(entry.Image.c_str()) != 0) ShowError(Format(GetText(52), {s}));
+    if (!files.ReadOnly()) DeletePicture(entry.Image, entry.Id, files);
 }
 
 bool QuarantineEntry(int id, TTWIniFiles& files, std::string* error) {
+    // Another process owns the folder: it moves the entry out when it reads it.
+    if (files.ReadOnly()) return true;
     const std::string s = std::to_string(id);
     TIniStore invalid;
     std::string folder = ExtractFileDir(files.EntriesIni.FileName());
     if (!invalid.Open((folder.empty() ? "." : folder) + "/" + kInvalidEntriesFile, error)) return false;
     TIniStore* stores[] = {&files.EntriesIni, &files.EOptionsIni, &files.RemIni};
-    for (TIniStore* store : stores) {
+    std::vector<std::string> lines[std::size(stores)];
+    for (size_t i = 0; i < std::size(stores); ++i) {
+        TIniStore* store = stores[i];
         if (!store->SectionExists(s)) continue;
         // One section per file and entry; an entry moved out twice gets a numbered name.
         std::string name = ExtractFileName(store->FileName()) + ":" + s;
         for (int n = 2; invalid.SectionExists(name); ++n) name = ExtractFileName(store->FileName()) + ":" + s + "#" + std::to_string(n);
-        for (const std::string& line : store->ReadSectionLines(s)) invalid.AppendLine(name, line);
-    }
-    if (!invalid.UpdateFile(error)) return false;
-    bool ok = true;
-    for (TIniStore* store : stores) {
+        lines[i] = store->ReadSectionLines(s);
+        for (const std::string& line : lines[i]) invalid.AppendLine(name, line);
         store->EraseSection(s);
-        std::string one;
-        if (!store->UpdateFile(&one)) {
-            ok = false;
-            if (error) *error = one;
-        }
     }
-    return ok;
+    // The copy and the removal are one commit: the entry is never in both places or in none.
+    if (CommitStores({&invalid, &files.EntriesIni, &files.EOptionsIni, &files.RemIni}, error)) return true;
+    for (size_t i = 0; i < std::size(stores); ++i)
+        for (const std::string& line : lines[i]) stores[i]->AppendLine(s, line);
+    return false;
 }
 
 }  // namespace tw

@@ -30,13 +30,21 @@ TReadEntryResult ReadEntry(TTWEntry& entry, int id, TIniStore& entries, TIniStor
 /// next write-back point). Sets the occurrence mark of the entry's current age.
 void WriteEntry(const TTWEntry& entry, TTWIniFiles& files);
 
-/// Erases the entry's sections in entries.ini, eoptions.ini and rem.ini and deletes its picture.
+/// Erases the entry's sections in entries.ini, eoptions.ini and rem.ini and deletes its picture,
+/// when the picture lies in the data folder's pictures folder (a path elsewhere is left alone).
 void DeleteEntryData(const TTWEntry& entry, TTWIniFiles& files);
+
+/// Deletes a picture of the entry with the id when it lies in the data folder's pictures folder
+/// (beside the files' entries.ini); any other path is left alone. A failure is reported.
+void DeletePicture(const std::string& image, int id, const TTWIniFiles& files);
+
+/// The folder in the data folder that holds the entries' pictures.
+inline constexpr const char* kPicturesFolder = "images";
 
 /// Moves the sections of an entry out of entries.ini, eoptions.ini and rem.ini into
 /// entries.invalid.ini in the same folder, so the user can repair them, and writes all four
-/// files. The copy is on disk before anything is removed; on failure nothing is removed and the
-/// error text is filled.
+/// files as one commit; on failure nothing is removed from the files and the error text is
+/// filled. Nothing happens in a read-only folder.
 bool QuarantineEntry(int id, TTWIniFiles& files, std::string* error);
 
 /// Name of 2..255 characters, e-mail empty or valid, both reminder sets not empty, a date that

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/ini/ini_commit.h"
 #include "core/languages/languages.h"
 #include "core/text/clock.h"
 #include "core/text/date_text.h"
@@ -44,6 +45,13 @@ bool RemindedToday(const TTWEntry& entry, const TIniStore& rem_ini) {
 }
 
 void MarkReminded(const TTWEntry& entry, TTWIniFiles& files) {
+    SetReminderMarks(entry, files);
+    // The marks decide what is reminded again, so they are on disk before the reminder goes on.
+    std::string error;
+    if (!CommitStores({&files.EntriesIni, &files.RemIni}, &error)) ShowError(GetText(86));
+}
+
+void SetReminderMarks(const TTWEntry& entry, TTWIniFiles& files) {
     TFrozenNow one_moment;
     const TDateTime today = Today();
     int occurrence = entry.Age();
@@ -56,8 +64,6 @@ void MarkReminded(const TTWEntry& entry, TTWIniFiles& files) {
     const std::string section = std::to_string(entry.Id);
     files.EntriesIni.WriteBool(section, MarkKey(occurrence), true);
     files.RemIni.WriteBool(section, DateToText(today), true);
-    // The marks decide what is reminded again, so they are on disk before the reminder goes on.
-    if (!files.EntriesIni.UpdateFile() || !files.RemIni.UpdateFile()) ShowError(GetText(86));
 }
 
 void SelectDueEntries(TTWEntries& entries, TTWIniFiles& files, const TTWOptions& options, bool once_day,

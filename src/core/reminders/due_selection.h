@@ -29,6 +29,10 @@ bool RemindedToday(const TTWEntry& entry, const TIniStore& rem_ini);
 /// that fails.
 void MarkReminded(const TTWEntry& entry, TTWIniFiles& files);
 
+/// The marks of MarkReminded, in memory only: a run that reminds many entries writes them in one
+/// commit afterwards.
+void SetReminderMarks(const TTWEntry& entry, TTWIniFiles& files);
+
 /// Fills due with copies of the entries due now, in collection
 /// order: those whose reminder times (their own or the options') contain the days to their next
 /// occurrence, and those whose most recent occurrence was never handled, which are flagged Missed

@@ -500,7 +500,8 @@ TEST_F(EntryFiles, ValidityRules) {
 }
 
 TEST_F(EntryFiles, DeleteEntryDataErasesSectionsAndPicture) {
-    test::WriteFile(dir_.File("five.jpg"), "jpeg");
+    std::filesystem::create_directory(dir_.File("images"));
+    test::WriteFile(dir_.File("images/5.jpg"), "jpeg");
     test::WriteFile(dir_.File("entries.ini"), Section("5", kCompleteEntry) + Section("6", kCompleteEntry));
     test::WriteFile(dir_.File("eoptions.ini"), Section("5", kReminders) + Section("6", kReminders));
     test::WriteFile(dir_.File("rem.ini"),
@@ -508,14 +509,42 @@ TEST_F(EntryFiles, DeleteEntryDataErasesSectionsAndPicture) {
     Open();
     TTWEntry entry;
     entry.Id = 5;
-    entry.Image = dir_.File("five.jpg");
+    entry.Image = dir_.File("images/5.jpg");
     DeleteEntryData(entry, files_);
     for (TIniStore* store : {&files_.EntriesIni, &files_.EOptionsIni, &files_.RemIni}) {
         SCOPED_TRACE(store->FileName());
         EXPECT_FALSE(store->SectionExists("5"));
         EXPECT_TRUE(store->SectionExists("6"));
     }
-    EXPECT_FALSE(FileExists(dir_.File("five.jpg")));
+    EXPECT_FALSE(FileExists(dir_.File("images/5.jpg")));
+    EXPECT_TRUE(messages_.Boxes.empty());
+}
+
+// A picture path names a file of the user's unless it lies in the data folder's pictures folder:
+// a crafted import or a hand-edited entries.ini must never make a deletion remove it.
+TEST_F(EntryFiles, DeletingAnEntryLeavesPicturesOutsideThePicturesFolder) {
+    test::TTempDir elsewhere;
+    std::filesystem::create_directories(dir_.File("images/sub"));
+    test::WriteFile(dir_.File("images/sub/5.jpg"), "jpeg");
+    test::WriteFile(dir_.File("thesis.odt"), "years of work");
+    test::WriteFile(elsewhere.File("thesis.odt"), "years of work");
+    std::filesystem::create_symlink(elsewhere.Path(), dir_.File("images/link"));
+    const std::string cases[] = {
+        elsewhere.File("thesis.odt"),               // anywhere on the disk
+        dir_.File("thesis.odt"),                    // the data folder itself
+        dir_.File("images/../thesis.odt"),          // out of the folder by ".."
+        dir_.File("images/link/thesis.odt"),        // out of the folder through a link
+        dir_.File("images/sub/5.jpg"),              // a folder below it
+    };
+    Open();
+    for (const std::string& image : cases) {
+        SCOPED_TRACE(image);
+        TTWEntry entry;
+        entry.Id = 5;
+        entry.Image = image;
+        DeleteEntryData(entry, files_);
+        EXPECT_TRUE(FileExists(image));
+    }
     EXPECT_TRUE(messages_.Boxes.empty());
 }
 

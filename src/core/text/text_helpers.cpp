@@ -76,12 +76,17 @@ std::optional<std::string> TryFormat(std::string_view pattern, const std::vector
             out += '%';
             continue;
         }
+        // A number past the bound (or past size_t) makes the text faulty: as a width or precision
+        // it would only ask for memory, up to more than the machine has.
+        bool too_large = false;
         auto read_number = [&]() -> std::optional<size_t> {
             size_t start = i;
             while (i < pattern.size() && pattern[i] >= '0' && pattern[i] <= '9') ++i;
             if (i == start) return std::nullopt;
             size_t value = 0;
-            std::from_chars(pattern.data() + start, pattern.data() + i, value);
+            if (std::from_chars(pattern.data() + start, pattern.data() + i, value).ec != std::errc() ||
+                value > kMaxFormatNumber)
+                too_large = true;
             return value;
         };
         auto number = read_number();
@@ -101,7 +106,7 @@ std::optional<std::string> TryFormat(std::string_view pattern, const std::vector
             ++i;
             precision = read_number().value_or(0);
         }
-        if (i >= pattern.size() || next_arg >= args.size()) return std::nullopt;
+        if (too_large || i >= pattern.size() || next_arg >= args.size()) return std::nullopt;
         const TFormatArg& arg = args[next_arg++];
         std::string field;
         switch (LowerChar(pattern[i])) {

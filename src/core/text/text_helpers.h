@@ -29,10 +29,13 @@ std::string IntToStr(long long value);
 /// One argument of FormatText: a text for "%s", an integer for "%d", "%u" and "%x".
 using TFormatArg = std::variant<long long, std::string>;
 
+/// The largest argument index, width or precision a format pattern may give.
+inline constexpr size_t kMaxFormatNumber = 1024;
+
 /// Fills a format pattern the way the program's language texts use them: "%s", "%d", "%u",
 /// "%x" with optional argument index ("%1:s"), "-" for left alignment, width and precision,
-/// and "%%" for a percent sign. Nothing when a placeholder is malformed, its argument is
-/// missing or of the other kind.
+/// and "%%" for a percent sign. Nothing when a placeholder is malformed, gives a number above
+/// kMaxFormatNumber, or its argument is missing or of the other kind.
 std::optional<std::string> TryFormat(std::string_view pattern, const std::vector<TFormatArg>& args);
 
 /// TryFormat, or the pattern itself when the arguments do not fit it, so a faulty language text

@@ -4,6 +4,7 @@
 
 #include "core/test_support.h"
 #include "core/text/files.h"
+#include "core/text/text_helpers.h"
 
 #include <sys/stat.h>
 
@@ -101,6 +102,21 @@ TEST_F(Languages, TextLookupRules) {
     EXPECT_EQ(GetText(9), " Leer am Anfang");
     SetLanguages(nullptr);
     EXPECT_EQ(GetText(1), "") << "no languages yet";
+}
+
+TEST_F(Languages, TextWithHugeWidthIsShownAsItStands) {
+    Add("german.twl", LanguageFile("Deutsch",
+                                   "71=%s, %-99999999d Monate\r\n93=in %999999999999d Tagen\r\n"
+                                   "99=vor %.99999999d Tagen\r\n108=Version %4s vom %s\r\n"));
+    Start();
+    SetLanguages(&languages_);
+    // Compared as a whole, so that a text filled out to megabytes is not printed.
+    EXPECT_TRUE(Format(GetText(71), {std::string("30 Jahre"), 11LL}) == "%s, %-99999999d Monate");
+    EXPECT_TRUE(Format(GetText(93), {3LL}) == "in %999999999999d Tagen");
+    EXPECT_TRUE(Format(GetText(99), {3LL}) == "vor %.99999999d Tagen");
+    EXPECT_EQ(Format(GetText(108), {std::string("6.4"), std::string("1.5.")}), "Version  6.4 vom 1.5.")
+        << "a sane width in the same file is filled";
+    SetLanguages(nullptr);
 }
 
 TEST_F(Languages, IndexOfLanguageIsCaseSensitive) {

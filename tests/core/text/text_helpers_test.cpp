@@ -52,6 +52,38 @@ TEST(TextHelpers, FormatFillsLanguageTexts) {
     }
 }
 
+TEST(TextHelpers, FormatRefusesHugeWidthsAndPrecisions) {
+    // A language file may hold any digits; past the bound a text is faulty and shown as it stands,
+    // never filled out to gigabytes.
+    struct Case {
+        const char* pattern;
+        std::vector<TFormatArg> args;
+        std::optional<std::string> result;  // nothing: faulty
+    };
+    const std::string x = "x";
+    const Case cases[] = {
+        {"%999999999999s", {x}, std::nullopt},
+        {"%-99999999d", {1LL}, std::nullopt},
+        {"%.99999999d", {1LL}, std::nullopt},
+        {"%.99999999s", {x}, std::nullopt},
+        {"[%.1025x]", {255LL}, std::nullopt},
+        {"%1025d", {7LL}, std::nullopt},
+        {"%1:99999s", {x, x}, std::nullopt},
+        {"%99999999999999999999999s", {x}, std::nullopt},  // past size_t, not read as 0
+        {"%18446744073709551616:s", {x}, std::nullopt},    // 2^64, not argument 0
+        {"%00005d|%.0003d", {7LL, 7LL}, "    7|007"},      // the value counts, not the digits
+        {"%1024d", {7LL}, std::string(1023, ' ') + "7"},
+        {"%-1024s|", {x}, "x" + std::string(1023, ' ') + "|"},
+        {"%.1024d", {7LL}, std::string(1023, '0') + "7"},
+    };
+    for (const Case& c : cases) {
+        const std::optional<std::string> out = TryFormat(c.pattern, c.args);
+        // Compared as a whole, so that a text filled out to megabytes is not printed.
+        EXPECT_TRUE(out == c.result) << c.pattern << " gave " << (out ? out->size() : 0) << " bytes";
+        EXPECT_TRUE(Format(c.pattern, c.args) == c.result.value_or(c.pattern)) << c.pattern;
+    }
+}
+
 TEST(TextHelpers, CountAndVersionTexts) {
     test::TTestLanguage language({{26, "Keine Einträge"}, {27, "Ein Eintrag"}, {28, "Einträge"}});
     EXPECT_EQ(CountText(0), "Keine Einträge");

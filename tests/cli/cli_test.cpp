@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <string>
 
+#include <map>
+
+#include "core/app/data_lock.h"
+#include "core/ini/ini_store.h"
 #include "core/test_support.h"
 #include "core/text/text_helpers.h"
 
@@ -137,6 +141,57 @@ TEST(Cli, ExportsCarryTheEntriesIntoAnotherDataFolder) {
     TRun damaged = Cli(from.Path(), "import '" + from.File("page.html") + ".twf'");
     EXPECT_EQ(damaged.Status, 1);
     EXPECT_EQ(Cli(from.Path(), "list").Out, before);  // nothing lost, nothing added
+}
+
+// Line breaks in a field would start lines of their own in entries.ini: a picture path that a
+// deletion removes, or a hidden mail recipient.
+TEST(Cli, AddKeepsEveryFieldOnItsOwnLineAndRefusesOverlongOnes) {
+    test::TTempDir data;
+    TRun added = Cli(data.Path(), "add 'Anna\r\nImage=/etc/hostname' 1.1.2000 --remark 'x\r\nEMAIL_to=evil@example.org'");
+    ASSERT_EQ(added.Status, 0) << added.Err;
+    TIniStore entries;
+    ASSERT_TRUE(entries.Open(data.File("entries.ini")));
+    EXPECT_EQ(entries.ReadString("0", "Name", "?"), "Anna Image=/etc/hostname");
+    EXPECT_EQ(entries.ReadString("0", "Image", "?"), "");
+    EXPECT_EQ(entries.ReadString("0", "EMAIL_to", "?"), "");
+    const std::string before = test::ReadFile(data.File("entries.ini"));
+    const std::string long_text = "'" + std::string(256, 'a') + "'";
+    for (const std::string& arguments : {"add " + long_text + " 1.1.2000", "add Bert 1.1.2000 --remark " + long_text,
+                                         "add Bert 1.1.2000 --user-event " + long_text + " --event 2"}) {
+        TRun run = Cli(data.Path(), arguments);
+        EXPECT_EQ(run.Status, 2) << arguments.substr(0, 30);
+        EXPECT_NE(run.Err.find("longer than 255 characters"), std::string::npos) << run.Err;
+    }
+    EXPECT_EQ(Cli(data.Path(), "add '" + std::string(255, 'a') + "' 1.1.2000").Status, 0) << "255 fit";
+    EXPECT_NE(test::ReadFile(data.File("entries.ini")), before);
+}
+
+// Another process holds the folder (the desktop program): writing commands wait briefly, then
+// say so and change nothing; reading commands read the files as they are and write nothing.
+TEST(Cli, WritingCommandsLeaveAFolderHeldByAnotherProcessAlone) {
+    test::TTempDir data;
+    ASSERT_EQ(Cli(data.Path(), "add Anna 1.1.2000").Status, 0);
+    // A repair waiting in the file: a reading command that could write would write it.
+    test::WriteFile(data.File("entries.ini"), test::ReadFile(data.File("entries.ini")) + "[7]\r\nName=Nur Name\r\nDate=01.01.1990\r\n");
+    TDataFolderLock desktop;
+    std::string error;
+    ASSERT_EQ(desktop.Acquire(data.Path(), 0, &error), TDataFolderLock::TResult::Locked) << error;
+    std::map<std::string, std::string> before;
+    for (const char* name : {"entries.ini", "eoptions.ini", "rem.ini", "options.ini"}) before[name] = test::ReadFile(data.File(name));
+
+    for (const char* arguments : {"add Bert 1.2.1980", "delete 0", "import /nonexistent.csv --fields 0,3"}) {
+        TRun run = Cli(data.Path(), arguments);
+        EXPECT_EQ(run.Status, 1) << arguments;
+        EXPECT_NE(run.Err.find("Tagwacht läuft bereits auf dem Datenordner " + data.Path()), std::string::npos)
+            << run.Err;
+    }
+    TRun list = Cli(data.Path(), "list");
+    EXPECT_EQ(list.Status, 0) << list.Err;
+    EXPECT_NE(list.Out.find("Nur Name"), std::string::npos);
+    for (const auto& [name, text] : before) EXPECT_EQ(test::ReadFile(data.File(name)), text) << name;
+
+    desktop.Release();
+    EXPECT_EQ(Cli(data.Path(), "add Bert 1.2.1980").Status, 0) << "free again";
 }
 
 }  // namespace

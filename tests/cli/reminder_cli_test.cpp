@@ -1,5 +1,12 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cstdlib>
@@ -7,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/app/data_lock.h"
 #include "core/ini/ini_store.h"
 #include "core/net/server_process.h"
 #include "core/options/password_cipher.h"
@@ -328,6 +336,84 @@ TEST_F(RemindCli, RefusedRecipientFailsThatMailOnly) {
     EXPECT_EQ(Envelope(1), "MAIL FROM:tagwacht@example.org\nRCPT TO:familie@example.org\n");
     EXPECT_FALSE(FileExists(records_.File("2.envelope")));
     ExpectMarksOfTheFirstRun(data_);
+}
+
+// The desktop program holds the folder and reminds there: a daily job must neither remind a
+// second time nor write the marks under its feet.
+TEST_F(RemindCli, LeavesTheRemindingToTheProgramThatHoldsTheFolder) {
+    WriteOptions(data_, {});
+    const std::vector<std::string> before = DataFiles();
+    TDataFolderLock desktop;
+    std::string error;
+    ASSERT_EQ(desktop.Acquire(data_.Path(), 0, &error), TDataFolderLock::TResult::Locked) << error;
+    TRun run = Cli("remind");
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, "");
+    EXPECT_NE(run.Err.find("erinnert dort selbst"), std::string::npos) << run.Err;
+    EXPECT_EQ(DataFiles(), before);
+    // "due" only reads: it works while the folder is held.
+    TRun due = Cli("due");
+    EXPECT_EQ(due.Status, 0) << due.Err;
+    EXPECT_NE(due.Out.find("Anna Berger"), std::string::npos);
+}
+
+// The marks of a run and its outbox are on disk before the first mail goes out. A run killed
+// while a mail is on its way (here: a server that accepts and never answers) sends none of its
+// mails again the next time, and says which ones may not have arrived.
+TEST_F(RemindCli, AKilledRunNeverSendsAMailTwiceAndReportsTheOnesInDoubt) {
+    int listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    socklen_t length = sizeof address;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    WriteOptions(data_, {ntohs(address.sin_port), false, ""});
+
+    const std::string command = "XDG_CONFIG_HOME='" + config_.Path() +
+                                "' ASAN_OPTIONS=verify_asan_link_order=0 exec faketime '" + kFakeNow + "' '" +
+                                TAGWACHT_CLI + "' --data-dir '" + data_.Path() + "' --program-dir '" +
+                                TAGWACHT_RESOURCE_DIR + "' remind >/dev/null 2>&1";
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Its own process group: faketime starts the program as a child of its own.
+        setpgid(0, 0);
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // The connection proves the run is at its first mail; the bound only guards a broken build.
+    pollfd waiting{listener, POLLIN, 0};
+    ASSERT_EQ(poll(&waiting, 1, 120000), 1) << "remind never tried to send";
+    int connection = accept(listener, nullptr, nullptr);
+    kill(-child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    // The program itself, a grandchild, must be gone before the next run: it holds the folder.
+    TDataFolderLock gone;
+    std::string error;
+    ASSERT_EQ(gone.Acquire(data_.Path(), 60000, &error), TDataFolderLock::TResult::Locked) << error;
+    gone.Release();
+    close(connection);
+    close(listener);
+
+    ExpectMarksOfTheFirstRun(data_);
+    TIniStore outbox;
+    ASSERT_TRUE(outbox.Open(data_.File("mail.pending.ini")));
+    EXPECT_EQ(outbox.ReadSections(), (std::vector<std::string>{"0", "1"})) << "Anna's and Bernd's mails";
+
+    StartServer({});
+    TRun next = Remind({server_->Port(), false, ""});
+    EXPECT_EQ(next.Status, 0) << next.Err;
+    EXPECT_EQ(next.Out, "") << "everything was marked before the kill";
+    EXPECT_FALSE(FileExists(records_.File("1.envelope"))) << "no mail a second time";
+    for (const char* line : {"Eintrag 0 wurde vielleicht nicht gesendet", "Eintrag 1 wurde vielleicht nicht gesendet"})
+        EXPECT_NE(next.Err.find(line), std::string::npos) << next.Err;
+    TIniStore after;
+    ASSERT_TRUE(after.Open(data_.File("mail.pending.ini")));
+    EXPECT_EQ(after.SectionCount(), 0u) << "reported once";
 }
 
 }  // namespace

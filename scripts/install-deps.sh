@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config
+    clang libclang-rt-14-dev
     libgtest-dev libgmock-dev
     libcurl4-openssl-dev ca-certificates
     python3 python3-aiosmtpd openssl faketime

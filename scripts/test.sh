@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Tagwacht twice (normal and with AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs every test in both builds.
+# UndefinedBehaviorSanitizer) and runs every test in both builds; between the two test runs the
+# fuzz targets run for a short time (scripts/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -14,5 +15,8 @@ cmake --build build-sanitize -j"$jobs"
 
 echo "== tests with AddressSanitizer and UndefinedBehaviorSanitizer =="
 ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+
+# The fuzz targets run before the last test run, so that ctest's summary stays the last line.
+bash scripts/fuzz.sh
 echo "== tests =="
 ctest --test-dir build --output-on-failure -j"$jobs"

@@ -119,9 +119,14 @@ void LoadOptions(TTWOptions& options, TOptionsFiles& files, TListSortState& sort
 
     if (ini.ValueExists(kProgram, "TimeServer")) program.TimeServer = ReadStringChecked(ini, kProgram, "TimeServer", 255);
 
-    sort.SortDir = !ReadBoolChecked(ini, kProgram, "SortDir");
+    const bool stored_dir = ReadBoolChecked(ini, kProgram, "SortDir");
     sort.SortColumn = ReadIntegerChecked(ini, kProgram, "SortColumn", -1, -1);
     if (sort.SortColumn == 0) sort.SortColumn = 1;
+    // Negated, the direction comes back with the first sort at start; a stored column that names
+    // no list column (-1 when nothing was ever sorted) gets no first sort, so the stored direction
+    // stands, or it would flip at every start and stop.
+    const bool sorted_at_start = sort.SortColumn >= 1 && sort.SortColumn < list_columns;
+    sort.SortDir = sorted_at_start ? !stored_dir : stored_dir;
 
     TTWEmailOptions& mail = options.MailDefaults;
     mail.EmailTo = ReadStringChecked(ini, kRememberEMail, "EMAIL_to", 255);

@@ -92,7 +92,8 @@ void WriteDefaultOptions(TTWOptions& options, TOptionsFiles& files, const TWindo
 
 /// Fills the options from options.ini (writing the defaults first on the first start), repairing
 /// and reporting damaged keys, applies the autostart value and turns the stored sort state into
-/// the list's (the direction negated, so the first sort restores it). list_columns: the number of
+/// the list's: the direction negated, so the first sort restores it, but kept as stored when the
+/// column names none of the list's columns (nothing is sorted then). list_columns: the number of
 /// columns of the main list, whose stored widths are read.
 void LoadOptions(TTWOptions& options, TOptionsFiles& files, TListSortState& sort, int list_columns,
                  const TWindowLayout& design = DesignLayout());

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "core/entries/list_view.h"
 #include "core/ini/ini_files.h"
 #include "core/options/password_cipher.h"
 #include "core/test_support.h"
@@ -156,6 +157,44 @@ TEST_F(Options, SaveModesWriteTheirKeysOnly) {
     EXPECT_NE(Ini().find("OnceDay=0"), std::string::npos);
     Save(TSaveMode::Full);
     EXPECT_NE(Ini().find("OnceDay=1"), std::string::npos);
+}
+
+TEST_F(Options, SortStateSurvivesStartAndStop) {
+    // One run of the desktop program: loading, the first sort by the stored column when it names
+    // a list column, and the layout save when the window closes.
+    const TTWEntries no_entries;
+    auto start_and_stop = [&] {
+        Reopen();
+        Load();
+        if (sort_.SortColumn >= 0 && sort_.SortColumn < kListColumns) {
+            std::vector<TListRow> rows;
+            SortOrder(rows, sort_.SortColumn, false, no_entries, sort_);
+        }
+        Save(TSaveMode::LayoutOnly);
+    };
+    struct Case {
+        int column;
+        bool dir;
+        bool alternates;  // column 3 is sorted without a toggle, so what loading negated stays
+    } cases[] = {
+        {-1, false, false}, {-1, true, false}, {8, false, false}, {8, true, false},
+        {1, false, false},  {2, true, false},  {7, false, false}, {3, true, true},
+    };
+    Load();  // the first start writes the defaults
+    for (const Case& c : cases) {
+        files_.OptionsIni.WriteInteger("Program", "SortColumn", c.column);
+        files_.OptionsIni.WriteBool("Program", "SortDir", c.dir);
+        ASSERT_TRUE(files_.OptionsIni.UpdateFile(nullptr));
+        for (int run = 1; run <= 3; ++run) {
+            start_and_stop();
+            const bool dir = c.alternates && run % 2 == 1 ? !c.dir : c.dir;
+            EXPECT_NE(Ini().find("\r\nSortColumn=" + std::to_string(c.column) + "\r\n"), std::string::npos)
+                << c.column << " run " << run;
+            EXPECT_NE(Ini().find(std::string("\r\nSortDir=") + (dir ? "1" : "0") + "\r\n"), std::string::npos)
+                << c.column << "/" << c.dir << " run " << run;
+        }
+    }
+    EXPECT_TRUE(messages_.Boxes.empty()) << messages_.Boxes.front();
 }
 
 TEST_F(Options, AutostartEntryFollowsTheOption) {

@@ -1,0 +1,85 @@
+#include "core/app/core_session.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "core/test_support.h"
+#include "core/text/files.h"
+
+namespace tw {
+namespace {
+
+using test::ReadFile;
+using test::TTempDir;
+using test::WriteFile;
+
+const std::string kProgramDir = TAGWACHT_RESOURCE_DIR;
+
+// What a process killed at the wrong moment leaves in the data folder, and what the next start
+// that owns the folder makes of it before it reads anything.
+TEST(CoreSession, StartClearsWhatAnEndedProcessLeft) {
+    TTempDir data;
+    WriteFile(data.File("entries.ini"), "[0]\r\nName=Old\r\n");
+    WriteFile(data.File(".entries.ini.Ab12Cd"), "[0]\r\nName=New\r\n");
+    WriteFile(data.File(".rem.ini.Zz9yY8"), "[0]\r\n01.01.2026=1\r\n");
+    WriteFile(data.File("tagwacht.commit"), ".entries.ini.Ab12Cd\tentries.ini\n.rem.ini.Zz9yY8\trem.ini\n");
+    WriteFile(data.File(".options.ini.Qq1Ww2"), "half a write");
+    std::filesystem::create_directories(data.File("temp/images"));
+    WriteFile(data.File("temp/entries.ini"), std::string(100000, '\x80'));
+    WriteFile(data.File("temp/images/3.jpg"), "jpeg");
+    WriteFile(data.File("options.ini"), "[Language]\r\nCurrentLang=german.twl\r\n");
+    chmod(data.File("options.ini").c_str(), 0644);
+
+    TCoreSession session;
+    std::string error;
+    ASSERT_TRUE(session.Open(kProgramDir, data.Path(), &error)) << error;
+    EXPECT_FALSE(session.ReadOnly());
+    EXPECT_EQ(session.IniFiles.EntriesIni.ReadString("0", "Name", ""), "New") << "the journaled commit is finished";
+    EXPECT_TRUE(session.IniFiles.RemIni.SectionExists("0"));
+    for (const char* left : {".entries.ini.Ab12Cd", ".rem.ini.Zz9yY8", "tagwacht.commit", ".options.ini.Qq1Ww2",
+                             "temp/entries.ini", "temp/images/3.jpg"})
+        EXPECT_FALSE(std::filesystem::exists(data.File(left))) << left;
+    struct stat st {};
+    ASSERT_EQ(stat(data.File("options.ini").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "the file with the mail password is private from the start";
+}
+
+// Another process holds the folder: a writer is refused in the user's language; a reader reads
+// and writes nothing, not even a repair, and leaves the other's temporary files alone.
+TEST(CoreSession, AFolderHeldByAnotherProcess) {
+    TTempDir data;
+    WriteFile(data.File("options.ini"), "[Language]\r\nCurrentLang=english.twl\r\n");
+    WriteFile(data.File("entries.ini"), "[0]\r\nName=Only a name\r\n");
+    WriteFile(data.File(".entries.ini.Ab12Cd"), "the other process is writing this");
+    TDataFolderLock other;
+    std::string error;
+    ASSERT_EQ(other.Acquire(data.Path(), 0, &error), TDataFolderLock::TResult::Locked) << error;
+
+    {
+        TCoreSession writer;
+        EXPECT_FALSE(writer.Open(kProgramDir, data.Path(), &error, TDataAccess::Write));
+        EXPECT_EQ(error, "Tagwacht is already running on the data folder " + data.Path() +
+                             "; nothing was changed. Please try again once it has ended.");
+    }
+    TCoreSession reader;
+    ASSERT_TRUE(reader.Open(kProgramDir, data.Path(), &error, TDataAccess::ReadIfBusy)) << error;
+    EXPECT_TRUE(reader.ReadOnly());
+    test::TRecordingMessages messages;
+    EXPECT_TRUE(reader.Entries.LoadEntries(reader.IniFiles));
+    reader.IniFiles.EntriesIni.WriteString("0", "Name", "Changed");
+    EXPECT_TRUE(reader.IniFiles.WriteAll(&error)) << error;
+    EXPECT_EQ(ReadFile(data.File("entries.ini")), "[0]\r\nName=Only a name\r\n");
+    EXPECT_FALSE(FileExists(data.File("eoptions.ini")));
+    EXPECT_TRUE(FileExists(data.File(".entries.ini.Ab12Cd")));
+
+    // Once the other process ends, the next one owns the folder.
+    other.Release();
+    TCoreSession next;
+    ASSERT_TRUE(next.Open(kProgramDir, data.Path(), &error, TDataAccess::ReadIfBusy)) << error;
+    EXPECT_FALSE(next.ReadOnly());
+}
+
+}  // namespace
+}  // namespace tw

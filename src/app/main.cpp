@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QThread>
+#include <string>
 
 #include "core/app/paths.h"
 #include "core/languages/languages.h"
@@ -19,11 +20,19 @@
 
 int main(int argc, char** argv) {
     using namespace tw;
-    WaitForPreviousInstance();
+    // A restart waits for the old instance's end before the one-instance rule looks.
+    const bool previous_ended = WaitForPreviousInstance();
     TTagwachtApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tagwacht"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tagwacht"));
     QApplication::setDesktopFileName(QStringLiteral("tagwacht"));
+    if (!previous_ended) {
+        // No language is loaded yet; the one-instance question follows, as on any other start.
+        const std::string seconds = std::to_string(kWaitForPreviousInstanceMs / 1000);
+        PlainMessageBox("Das vorherige Tagwacht hat sich nach " + seconds + " Sekunden noch nicht beendet.\r\n"
+                            "The previous Tagwacht has not ended after " + seconds + " seconds.",
+                        TMsgButtons::Ok, TMsgIcon::Information);
+    }
     // The program lives on in the tray when its window is hidden.
     QApplication::setQuitOnLastWindowClosed(false);
     return RunDesktopProgram(application, QCoreApplication::arguments());

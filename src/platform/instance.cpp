@@ -34,19 +34,28 @@ std::string ReadWholeFile(const QString& path) {
     return all.str();
 }
 
-// The real user id from the "Uid:" line of a status file; nothing when the file is gone.
-bool ReadRealUid(const QString& status_path, uid_t* uid) {
+// The real user id from the "Uid:" line of a status file and whether the "State:" line names
+// an ended process (Z zombie, X dead); false when the file is gone or has no user id.
+bool ReadStatus(const QString& status_path, uid_t* uid, bool* ended) {
     std::istringstream status(ReadWholeFile(status_path));
     std::string line;
+    bool have_uid = false;
+    *ended = false;
     while (std::getline(status, line)) {
-        if (line.rfind("Uid:", 0) != 0) continue;
-        std::istringstream fields(line.substr(4));
-        unsigned long long value = 0;
-        if (!(fields >> value)) return false;
-        *uid = static_cast<uid_t>(value);
-        return true;
+        if (line.rfind("State:", 0) == 0) {
+            std::istringstream fields(line.substr(6));
+            std::string state;
+            fields >> state;
+            *ended = state == "Z" || state == "X";
+        } else if (line.rfind("Uid:", 0) == 0) {
+            std::istringstream fields(line.substr(4));
+            unsigned long long value = 0;
+            if (!(fields >> value)) return false;
+            *uid = static_cast<uid_t>(value);
+            have_uid = true;
+        }
     }
-    return false;
+    return have_uid;
 }
 
 QString ExecutableName(const QString& process_dir) {
@@ -84,7 +93,11 @@ QVector<pid_t> FindRunningInstances(const QString& executable_name, const QStrin
         if (!numeric || pid <= 0) continue;
         const QString process_dir = proc_root + QLatin1Char('/') + entry;
         uid_t owner = 0;
-        if (!ReadRealUid(process_dir + QStringLiteral("/status"), &owner) || owner != uid) continue;
+        bool ended = false;
+        if (!ReadStatus(process_dir + QStringLiteral("/status"), &owner, &ended) || owner != uid) continue;
+        // An instance that has ended but whose parent has not yet collected it (a zombie) runs no
+        // more: a restarted instance must not take its predecessor's remains for a running one.
+        if (ended) continue;
         const QString name = ExecutableName(process_dir);
         if (!name.isEmpty() && SameTextAsciiLetters(name, executable_name)) {
             found.push_back(static_cast<pid_t>(pid));

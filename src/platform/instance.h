@@ -20,8 +20,9 @@ bool HasSwitch(const QStringList& arguments, const QString& name);
 /// executable_name, ignoring the case of A to Z. The name is the file name of the link
 /// "<proc_root>/<pid>/exe" (a " (deleted)" mark of a replaced program file is dropped); when the
 /// link cannot be read, the first line of "<proc_root>/<pid>/comm". The owner is the real user
-/// id of "<proc_root>/<pid>/status". Processes that end while the list is read are left out;
-/// an unreadable proc_root gives an empty list.
+/// id of "<proc_root>/<pid>/status". Processes that have ended (state Z or X in that file, a
+/// zombie not yet collected by its parent) or end while the list is read are left out; an
+/// unreadable proc_root gives an empty list.
 QVector<pid_t> FindRunningInstances(const QString& executable_name, const QString& proc_root, uid_t uid);
 
 /// The number of such processes of the current user under /proc unless told otherwise.

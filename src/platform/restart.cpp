@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <limits>
 #include <string>
@@ -68,6 +69,9 @@ bool WaitForPreviousInstance(int timeout_ms) {
     }
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    // The session's log then tells why this start takes as long as the old one's close.
+    if (ProcessIsAlive(static_cast<pid_t>(pid)))
+        std::fprintf(stderr, "Tagwacht: waiting for the previous instance (process %lld) to end\n", pid);
     while (ProcessIsAlive(static_cast<pid_t>(pid))) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -51,11 +51,12 @@ class PlatformProcessCount : public ::testing::Test {
     QString Root() const { return QString::fromStdString(proc_.Path()); }
 
     void AddProcess(const std::string& pid, uid_t uid, const std::string& exe_target,
-                    const std::string& comm = "", bool with_status = true) {
+                    const std::string& comm = "", bool with_status = true,
+                    const std::string& state = "S (sleeping)") {
         const std::string dir = proc_.File(pid);
         std::filesystem::create_directory(dir);
         if (with_status) {
-            test::WriteFile(dir + "/status", "Name:\tx\nState:\tS (sleeping)\nUid:\t" + std::to_string(uid) +
+            test::WriteFile(dir + "/status", "Name:\tx\nState:\t" + state + "\nUid:\t" + std::to_string(uid) +
                                                  "\t" + std::to_string(uid) + "\t" + std::to_string(uid) +
                                                  "\t" + std::to_string(uid) + "\nGid:\t0\t0\t0\t0\n");
         }
@@ -82,11 +83,15 @@ TEST_F(PlatformProcessCount, CountsTheUsersProcessesNamedTagwacht) {
     AddProcess("106", me_, "/home/anna/tagwacht/sleep", "tagwacht");                 // exe wins over comm
     AddProcess("108", me_, "/usr/bin/tagwacht", "tagwacht", /*with_status=*/false);  // ended meanwhile
     AddProcess("109", me_, "", "sleep");
+    // Ended, not yet collected by its parent: a zombie's exe link is gone, its comm remains.
+    AddProcess("110", me_, "", "tagwacht", true, "Z (zombie)");
+    AddProcess("111", me_, "", "tagwacht", true, "X (dead)");
+    AddProcess("112", me_, "/usr/bin/tagwacht", "", true, "R (running)");
     AddProcess("self", me_, "/usr/bin/tagwacht");  // not a process id
 
-    EXPECT_EQ(Found(me_), (std::vector<pid_t>{101, 102, 103, 107}));
+    EXPECT_EQ(Found(me_), (std::vector<pid_t>{101, 102, 103, 107, 112}));
     EXPECT_EQ(Found(me_ + 1), (std::vector<pid_t>{104}));
-    EXPECT_EQ(CountRunningInstances(QStringLiteral("tagwacht"), Root()), 4);
+    EXPECT_EQ(CountRunningInstances(QStringLiteral("tagwacht"), Root()), 5);
 }
 
 TEST_F(PlatformProcessCount, AlreadyRunningOnlyWhenAnotherInstanceBesidesThisOne) {

@@ -1,5 +1,6 @@
 #include "platform/qt_messages.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include <QApplication>
@@ -21,7 +22,14 @@ QString BoxText(const std::string& text) {
     return result;
 }
 
+bool g_terminating = false;
+
 TMsgAnswer ShowBox(QWidget* owner, const std::string& text, TMsgButtons buttons, TMsgIcon icon) {
+    if (g_terminating) {
+        std::fprintf(stderr, "Tagwacht: %s\n", BoxText(text).toLocal8Bit().constData());
+        std::fflush(stderr);
+        return buttons == TMsgButtons::Ok ? TMsgAnswer::Ok : TMsgAnswer::No;
+    }
     QMessageBox box(owner);
     box.setWindowTitle(QStringLiteral("Tagwacht"));
     box.setText(BoxText(text));
@@ -42,6 +50,9 @@ TMsgAnswer ShowBox(QWidget* owner, const std::string& text, TMsgButtons buttons,
 }
 
 }  // namespace
+
+void SetTerminating() { g_terminating = true; }
+bool IsTerminating() { return g_terminating; }
 
 TMsgAnswer PlainMessageBox(const std::string& text, TMsgButtons buttons, TMsgIcon icon) {
     return ShowBox(nullptr, text, buttons, icon);

@@ -37,4 +37,11 @@ private:
 /// A box with no owner window, for the few messages shown before any window exists.
 TMsgAnswer PlainMessageBox(const std::string& text, TMsgButtons buttons, TMsgIcon icon);
 
+/// The process is ending on a termination signal (the desktop session ends): from now on every
+/// box, of TQtMessages and PlainMessageBox alike, is written to standard error as
+/// "Tagwacht: <text>" instead of shown, and answered "OK" or "No" at once. Nobody may be there
+/// to answer, and nothing may hold the end up.
+void SetTerminating();
+bool IsTerminating();
+
 }  // namespace tw

@@ -97,10 +97,14 @@ int RunDesktopProgram(QApplication& application, const QStringList& arguments) {
     QObject::connect(app.TrayIcon.get(), &TTWTrayIcon::DoubleClicked, &main_window, &TfMain::TrayLeftReleased);
 
     // The session's end closes the window as the user would; the close-time routine saves
-    // everything, so the process ends right there, even inside a message box's own loop.
+    // everything, so the process ends right there, even inside a message box's own loop. From
+    // the signal on, errors go to standard error: nobody may be there to close a box. The status
+    // is 1 when the close-time routine could not write everything.
     CloseOnTerminationSignal([&main_window, &app] {
+        SetTerminating();
         main_window.close();
-        if (app.IsShutDown()) std::_Exit(0);
+        const bool saved = app.ShutDown(main_window.CurrentLayout());
+        std::_Exit(saved ? 0 : 1);
     });
 
     TInstanceServer instance_server;
@@ -108,9 +112,13 @@ int RunDesktopProgram(QApplication& application, const QStringList& arguments) {
     QObject::connect(&instance_server, &TInstanceServer::LinesReceived, &main_window, &TfMain::HandOverReceived);
 
     main_window.SetMessagePanel(QString::fromStdString(GetText(169)));
-    // A new language takes effect in a new instance, started once this one has ended.
-    TfLanguage language_window(&main_window, *app.Session.Languages, [] {
-        if (StartInstanceAfterThisEnds()) std::_Exit(0);
+    // A new language takes effect in a new instance, which waits until this one has closed as
+    // the user would close it and ended.
+    TfLanguage language_window(&main_window, *app.Session.Languages, [&main_window, &app] {
+        if (StartInstanceAfterThisEnds()) {
+            app.ShutDown(main_window.CurrentLayout());
+            std::_Exit(0);
+        }
         Messages().MsgBox("Tagwacht could not be started again; please start it yourself.", TMsgButtons::Ok,
                           TMsgIcon::Error);
     });

@@ -93,16 +93,20 @@ void TTagwacht::FirstRunAfterInstallation() {
                           TMsgIcon::Information);
 }
 
-void TTagwacht::ShutDown(const TWindowLayout& layout) {
-    if (shut_down_) return;
+bool TTagwacht::ShutDown(const TWindowLayout& layout) {
+    if (shut_down_) return saved_at_shut_down_;
     shut_down_ = true;
     if (Autostart) {
         TOptionsFiles files = OptionsFiles();
         SaveOptions(Options, files, TSaveMode::LayoutOnly, layout, Sort);
     }
     std::string error;
-    if (!Session.IniFiles.WriteAll(&error)) ShowError(error);
+    if (!Session.IniFiles.WriteAll(&error)) {
+        ShowError(error);
+        saved_at_shut_down_ = false;
+    }
     if (TrayIcon) TrayIcon->HideIcon();
+    return saved_at_shut_down_;
 }
 
 }  // namespace tw

@@ -67,13 +67,16 @@ public:
     TOptionsFiles OptionsFiles();
 
     /// The close-time routine: the window layout and sort state are saved, the data files
-    /// written and closed, the tray icon removed. Runs once; later calls do nothing.
-    void ShutDown(const TWindowLayout& layout);
+    /// written and closed, the tray icon removed. False when a write-back failed (its error was
+    /// shown; the files on disk stay as they were). Runs once; later calls do nothing and
+    /// return the first call's outcome.
+    bool ShutDown(const TWindowLayout& layout);
     bool IsShutDown() const { return shut_down_; }
 
 private:
     void FirstRunAfterInstallation();
     bool shut_down_ = false;
+    bool saved_at_shut_down_ = true;
 };
 
 /// The one application object of the desktop program; nullptr before start-up built it.

@@ -1,5 +1,7 @@
 #include "core/app/core_session.h"
 
+#include <unistd.h>
+
 #include "core/app/paths.h"
 #include "core/importexport/archive.h"
 #include "core/ini/ini_commit.h"
@@ -26,7 +28,10 @@ bool TCoreSession::Open(const std::string& program_dir, const std::string& data_
     if (!busy) {
         RecoverInterruptedCommit(DataDir);
         // An import cut short leaves its unpacked files; nothing else works in that folder.
-        DeleteFiles(DataDir + "/" + kImportTempFolder + "/*");
+        const std::string temp = DataDir + "/" + kImportTempFolder;
+        DeleteFiles(temp + "/*");
+        rmdir((temp + "/" + kImagesFolder).c_str());
+        rmdir(temp.c_str());
     }
     IniFiles.SetReadOnly(busy);
     if (!IniFiles.Open(DataDir, error)) return false;

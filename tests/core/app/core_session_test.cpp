@@ -39,7 +39,7 @@ TEST(CoreSession, StartClearsWhatAnEndedProcessLeft) {
     EXPECT_EQ(session.IniFiles.EntriesIni.ReadString("0", "Name", ""), "New") << "the journaled commit is finished";
     EXPECT_TRUE(session.IniFiles.RemIni.SectionExists("0"));
     for (const char* left : {".entries.ini.Ab12Cd", ".rem.ini.Zz9yY8", "tagwacht.commit", ".options.ini.Qq1Ww2",
-                             "temp/entries.ini", "temp/images/3.jpg"})
+                             "temp"})
         EXPECT_FALSE(std::filesystem::exists(data.File(left))) << left;
     struct stat st {};
     ASSERT_EQ(stat(data.File("options.ini").c_str(), &st), 0);

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "core/languages/languages.h"
+#include "core/reminders/due_rule.h"
 #include "core/reminders/due_selection.h"
 #include "core/reminders/reminder_text.h"
 #include "core/text/clock.h"
@@ -213,12 +214,6 @@ bool FitsLength(std::string_view value, size_t max_length) {
 std::optional<int> CleanCode(std::string_view value) {
     if (value.size() != 1 || value[0] < '0' || value[0] > '2') return std::nullopt;
     return value[0] - '0';
-}
-
-bool TimesContainDays(TRememberTimes times, int days) {
-    for (size_t k = 0; k < std::size(kRememberDays); ++k)
-        if (kRememberDays[k] == days) return times.Has(static_cast<TRememberTime>(k + 1));
-    return false;
 }
 
 // What the selection needs of one entry, read from its two sections.
@@ -494,15 +489,14 @@ TDueScan ScanDueEntries(const TTWIniFiles& files, const TTWOptions& options, boo
         entry.Id = *id;
         entry.Date = scanned.Date;
         TRememberTimes times = own_times->Has(rtStandard) ? options.RememberTimes : *own_times;
-        bool is_due = TimesContainDays(times, sentences.Texts().DaysToNext(entry, scanned.Civil));
-        // The mark of the most recent occurrence; on the day itself that of the one before.
-        const bool the_day = scanned.Civil.Day == today.Day && scanned.Civil.Month == today.Month;
-        const bool marked = HasMark(scanned, entry.Age() - (the_day ? 1 : 0));
-        if (!marked) is_due = true;
-        if (is_due && once_day && RemindedToday(entry, files.RemIni)) is_due = false;
-        if (is_due)
+        const bool the_day = IsOccurrenceDay(scanned.Civil, today);
+        const bool marked = HasMark(scanned, OccurrenceToCheck(entry.Age(), the_day));
+        const TDueVerdict verdict =
+            DecideDue(times, sentences.Texts().DaysToNext(entry, scanned.Civil), marked, once_day,
+                      [&] { return RemindedToday(entry, files.RemIni); });
+        if (verdict.Due)
             selected.push_back({scanned.Name, scanned.Date, *id, static_cast<std::int8_t>(scanned.Event),
-                                !marked && !the_day});
+                                IsCaughtUp(verdict.Unhandled, the_day)});
         return true;
     });
     if (!clean) return TDueScan::NeedsFullRead;

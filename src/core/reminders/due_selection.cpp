@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/ini/ini_commit.h"
+#include "core/reminders/due_rule.h"
 #include "core/languages/languages.h"
 #include "core/text/clock.h"
 #include "core/text/date_text.h"
@@ -14,15 +15,7 @@ namespace {
 std::string MarkKey(int occurrence) { return "REM_" + std::to_string(occurrence); }
 
 bool IsTheDay(const TTWEntry& entry, TDateTime today) {
-    TCivilDate date = DecodeDate(entry.Date), now = DecodeDate(today);
-    return date.Day == now.Day && date.Month == now.Month;
-}
-
-// Day counts of the reminder times, in element order after rtStandard.
-bool TimesContainDays(TRememberTimes times, int days) {
-    for (int k = 0; k < static_cast<int>(std::size(kRememberDays)); ++k)
-        if (kRememberDays[k] == days) return times.Has(static_cast<TRememberTime>(k + 1));
-    return false;
+    return IsOccurrenceDay(DecodeDate(entry.Date), DecodeDate(today));
 }
 
 }  // namespace
@@ -35,8 +28,7 @@ bool IsNewDay(TLastCheck& last) {
 }
 
 bool IsMarked(const TTWEntry& entry, const TIniStore& entries_ini) {
-    int occurrence = entry.Age();
-    if (IsTheDay(entry, Today())) --occurrence;
+    const int occurrence = OccurrenceToCheck(entry.Age(), IsTheDay(entry, Today()));
     return entries_ini.ValueExists(std::to_string(entry.Id), MarkKey(occurrence));
 }
 
@@ -74,12 +66,11 @@ void SelectDueEntries(TTWEntries& entries, TTWIniFiles& files, const TTWOptions&
         TTWEntry& entry = entries[i];
         if (entry.Missed) continue;
         TRememberTimes times = entry.RememberTimes.Has(rtStandard) ? options.RememberTimes : entry.RememberTimes;
-        bool is_due = TimesContainDays(times, entry.DaysToNext());
-        if (!IsMarked(entry, files.EntriesIni)) {
-            entry.Missed = true;
-            is_due = true;
-        }
-        if (is_due && once_day && RemindedToday(entry, files.RemIni)) is_due = false;
+        const TDueVerdict verdict = DecideDue(times, entry.DaysToNext(), IsMarked(entry, files.EntriesIni), once_day,
+                                              [&] { return RemindedToday(entry, files.RemIni); });
+        // An unhandled entry is flagged so that later checks of this run skip it.
+        if (verdict.Unhandled) entry.Missed = true;
+        const bool is_due = verdict.Due;
         if (!is_due) continue;
         // The collection holds what the files hold (every change goes through both), so the copy
         // is taken from it instead of reading the files again.

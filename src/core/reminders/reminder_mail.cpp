@@ -1,6 +1,7 @@
 #include "core/reminders/reminder_mail.h"
 
 #include "core/entries/mail_text.h"
+#include "core/reminders/due_rule.h"
 #include "core/text/clock.h"
 
 namespace tw {
@@ -11,8 +12,7 @@ bool ReminderMailGoesOut(const TTWEntry& due_entry, const TTWEntries& entries, c
     bool standard = own ? own->RememberOptions.Has(roStandard) : false;
     bool only_on_the_day = standard ? options.MailDefaults.EmailOnly : due_entry.EmailOnly;
     if (!only_on_the_day) return true;
-    TCivilDate date = DecodeDate(due_entry.Date), today = DecodeDate(Today());
-    return date.Day == today.Day && date.Month == today.Month;
+    return IsOccurrenceDay(DecodeDate(due_entry.Date), DecodeDate(Today()));
 }
 
 std::optional<TReminderMail> BuildReminderMail(int id, const TTWEntries& entries, const TTWOptions& options) {

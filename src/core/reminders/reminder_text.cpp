@@ -1,6 +1,7 @@
 #include "core/reminders/reminder_text.h"
 
 #include "core/languages/languages.h"
+#include "core/reminders/due_rule.h"
 #include "core/reminders/due_selection.h"
 #include "core/text/clock.h"
 #include "core/text/date_text.h"
@@ -9,9 +10,7 @@
 namespace tw {
 
 bool IsCaughtUp(const TTWEntry& entry, const TIniStore& entries_ini) {
-    TCivilDate date = DecodeDate(entry.Date), today = DecodeDate(Today());
-    bool the_day = date.Day == today.Day && date.Month == today.Month;
-    return !IsMarked(entry, entries_ini) && !the_day;
+    return IsCaughtUp(!IsMarked(entry, entries_ini), IsOccurrenceDay(DecodeDate(entry.Date), DecodeDate(Today())));
 }
 
 std::string ReminderSentence(const TTWEntry& entry, const TIniStore& entries_ini) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/text/date_time.h"
@@ -94,6 +96,12 @@ class TIndyEngine {
     void SetDesktopNotifier(TDesktopNotifier* notifier) { notifier_ = notifier; }
     /// The setter SyncTime uses (not owned); nullptr for none, which makes SyncTime fail.
     void SetClockSetter(TClockSetter* setter) { clock_setter_ = setter; }
+    /// The steady clock that times SyncTime's wait for the answer: its read time-out and the
+    /// travel time added to the answer. The system's steady clock unless tests script it;
+    /// nullptr restores it.
+    void SetSteadyClock(std::function<std::chrono::steady_clock::time_point()> now) {
+        steady_now_ = std::move(now);
+    }
 
   private:
     std::string SendMailOnce(const std::string& host, int port, bool log_in, const std::string& user_name,
@@ -106,6 +114,7 @@ class TIndyEngine {
     TNetTimeouts timeouts_;
     TDesktopNotifier* notifier_ = nullptr;
     TClockSetter* clock_setter_ = nullptr;
+    std::function<std::chrono::steady_clock::time_point()> steady_now_;
 };
 
 }  // namespace tw

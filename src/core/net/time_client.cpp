@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <exception>
+#include <functional>
 
 #include "core/net/indy_engine.h"
 #include "core/text/messages.h"
@@ -17,6 +18,7 @@ namespace tw {
 namespace {
 
 using TSteady = std::chrono::steady_clock;
+using TSteadyNow = std::function<TSteady::time_point()>;
 
 // Seconds from 1900-01-01 (the Time Protocol's epoch) to 1970-01-01 (the system's).
 constexpr std::int64_t kSecondsFrom1900To1970 = 2208988800;
@@ -31,16 +33,17 @@ class TSocket {
     int fd_ = -1;
 };
 
-int RemainingMs(TSteady::time_point deadline) {
+int RemainingMs(TSteady::time_point deadline, const TSteadyNow& now) {
     // Rounded up, so that a wait never ends before its deadline.
-    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - TSteady::now()).count();
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now()).count();
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
-// Waits for the event until the deadline; false on time-out, with errno set on a poll failure.
-bool WaitFor(int fd, short events, TSteady::time_point deadline) {
+// Waits for the event until the deadline on that clock; false on time-out, with errno set on a
+// poll failure.
+bool WaitFor(int fd, short events, TSteady::time_point deadline, const TSteadyNow& now) {
     while (true) {
-        int left = RemainingMs(deadline);
+        int left = RemainingMs(deadline, now);
         if (left == 0) {
             errno = ETIMEDOUT;
             return false;
@@ -62,7 +65,8 @@ std::string Connect(const std::string& host, int port, int connect_ms, TSocket& 
     int status = getaddrinfo(host.c_str(), service.c_str(), &hints, &found);
     if (status != 0) return "Cannot resolve \"" + host + "\": " + gai_strerror(status);
     std::string error = kUnknownError;
-    auto deadline = TSteady::now() + std::chrono::milliseconds(connect_ms);
+    const TSteadyNow now = [] { return TSteady::now(); };
+    auto deadline = now() + std::chrono::milliseconds(connect_ms);
     for (addrinfo* a = found; a; a = a->ai_next) {
         TSocket candidate;
         candidate.fd_ = socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
@@ -75,7 +79,7 @@ std::string Connect(const std::string& host, int port, int connect_ms, TSocket& 
                 error = std::string("Socket Error: ") + std::strerror(errno);
                 continue;
             }
-            if (!WaitFor(candidate.fd_, POLLOUT, deadline)) {
+            if (!WaitFor(candidate.fd_, POLLOUT, deadline, now)) {
                 error = errno == ETIMEDOUT ? "Connect timed out."
                                            : std::string("Socket Error: ") + std::strerror(errno);
                 continue;
@@ -96,14 +100,15 @@ std::string Connect(const std::string& host, int port, int connect_ms, TSocket& 
     return error;
 }
 
-// Reads the server's 4 bytes; elapsed_ms is the time the read took.
-std::string ReadTime(int fd, int read_ms, std::uint32_t* value, long long* elapsed_ms) {
+// Reads the server's 4 bytes; elapsed_ms is the time the read took on that clock.
+std::string ReadTime(int fd, int read_ms, const TSteadyNow& now, std::uint32_t* value,
+                     long long* elapsed_ms) {
     unsigned char bytes[4];
     size_t got = 0;
-    auto start = TSteady::now();
+    auto start = now();
     auto deadline = start + std::chrono::milliseconds(read_ms);
     while (got < sizeof bytes) {
-        if (!WaitFor(fd, POLLIN, deadline)) {
+        if (!WaitFor(fd, POLLIN, deadline, now)) {
             return errno == ETIMEDOUT ? "Read timed out."
                                       : std::string("Socket Error: ") + std::strerror(errno);
         }
@@ -115,7 +120,7 @@ std::string ReadTime(int fd, int read_ms, std::uint32_t* value, long long* elaps
         }
         got += static_cast<size_t>(n);
     }
-    *elapsed_ms = std::chrono::duration_cast<std::chrono::milliseconds>(TSteady::now() - start).count();
+    *elapsed_ms = std::chrono::duration_cast<std::chrono::milliseconds>(now() - start).count();
     *value = static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16 |
              static_cast<std::uint32_t>(bytes[2]) << 8 | bytes[3];
     return "";
@@ -151,7 +156,8 @@ std::string TIndyEngine::SyncTimeChecked(const std::string& server) {
     if (!error.empty()) return error;
     std::uint32_t value = 0;
     long long elapsed_ms = 0;
-    error = ReadTime(socket.fd_, timeouts_.TimeReadMs, &value, &elapsed_ms);
+    const TSteadyNow now = steady_now_ ? steady_now_ : [] { return TSteady::now(); };
+    error = ReadTime(socket.fd_, timeouts_.TimeReadMs, now, &value, &elapsed_ms);
     if (!error.empty()) return error;
     if (value == 0) return "The time server sent no time";
 

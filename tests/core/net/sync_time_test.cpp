@@ -32,6 +32,31 @@ class TCapturingSetter : public TClockSetter {
     std::string Answer;
 };
 
+// A steady clock the test moves: `start` at its first reading, then `jump` later at the second
+// and `step` further at every reading after that. It never looks at the real time.
+class TScriptedSteadyClock {
+  public:
+    using TPoint = std::chrono::steady_clock::time_point;
+    TScriptedSteadyClock(std::chrono::milliseconds jump, std::chrono::milliseconds step)
+        : jump_(jump), step_(step) {}
+    TPoint Now() {
+        last_ = readings_ == 0 ? kStart : readings_ == 1 ? kStart + jump_ : last_ + step_;
+        ++readings_;
+        return last_;
+    }
+    /// How far the clock has gone since its first reading.
+    std::chrono::milliseconds Gone() const {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(last_ - kStart);
+    }
+
+  private:
+    static constexpr TPoint kStart = TPoint(std::chrono::hours(1000));
+    std::chrono::milliseconds jump_;
+    std::chrono::milliseconds step_;
+    int readings_ = 0;
+    TPoint last_ = kStart;
+};
+
 // The process's time zone for the lifetime of the object.
 class TScopedTimeZone {
   public:
@@ -64,10 +89,20 @@ class SyncTime : public ::testing::Test {
         engine_.SetTimeouts(timeouts);
     }
 
+    // The answer takes this long on the engine's steady clock, however long it really takes.
+    void ReadTakes(std::chrono::milliseconds read_time) {
+        clock_ = std::make_unique<TScriptedSteadyClock>(read_time, std::chrono::milliseconds(0));
+        engine_.SetSteadyClock([this] { return clock_->Now(); });
+    }
+
     TIndyEngine engine_;
     TCapturingSetter setter_;
     std::unique_ptr<TServerProcess> server_;
-    void SetUp() override { engine_.SetClockSetter(&setter_); }
+    std::unique_ptr<TScriptedSteadyClock> clock_;
+    void SetUp() override {
+        engine_.SetClockSetter(&setter_);
+        ReadTakes(std::chrono::milliseconds(0));
+    }
 };
 
 TEST_F(SyncTime, SetsTheServersTimeInTheLocalZone) {
@@ -92,12 +127,29 @@ TEST_F(SyncTime, SetsTheServersTimeInTheLocalZone) {
 }
 
 TEST_F(SyncTime, CountsHalfTheReadTimeInWholeSeconds) {
-    // A read time-out above the delay, so that a slow machine cannot turn this into a failure;
-    // any read time between 2000 and 3999 ms gives one second.
+    struct Case {
+        int read_ms;
+        std::int64_t added;
+    };
+    const Case cases[] = {{0, 0}, {1999, 0}, {2000, 1}, {3999, 1}, {4000, 2}, {9999, 4}};
     SetReadMs(10000);
     TScopedTimeZone zone("UTC0");
-    ASSERT_EQ(SyncFrom({"--reply", "e70e5a00", "--delay-ms", "2300"}), "");
-    EXPECT_EQ(setter_.UnixSeconds, kAnswerUnix + 1);
+    StartServer({"--reply", "e70e5a00"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.read_ms);
+        ReadTakes(std::chrono::milliseconds(c.read_ms));
+        ASSERT_EQ(Sync(), "");
+        EXPECT_EQ(setter_.UnixSeconds, kAnswerUnix + c.added);
+    }
+}
+
+// The real clock: an answer that comes late, but within the read time-out, is taken.
+TEST_F(SyncTime, LateAnswerWithinTheReadTimeOutIsTaken) {
+    engine_.SetSteadyClock(nullptr);
+    SetReadMs(600000);
+    ASSERT_EQ(SyncFrom({"--reply", "e70e5a00", "--delay-ms", "300"}), "");
+    EXPECT_EQ(setter_.Calls, 1);
+    EXPECT_GE(setter_.UnixSeconds, kAnswerUnix);
 }
 
 TEST_F(SyncTime, FailuresLeaveTheClockAlone) {
@@ -107,26 +159,29 @@ TEST_F(SyncTime, FailuresLeaveTheClockAlone) {
         int read_ms;
     };
     const Case cases[] = {
-        {"server sends 0", {"--reply", "00000000"}, 2500},
-        {"connection closed after 2 bytes", {"--reply", "e70e5a00", "--send-only", "2"}, 2500},
-        {"allowance overflows 32 bits", {"--reply", "ffffffff", "--delay-ms", "2300"}, 10000},
+        {"server sends 0", {"--reply", "00000000"}, 0},
+        {"connection closed after 2 bytes", {"--reply", "e70e5a00", "--send-only", "2"}, 0},
+        {"allowance overflows 32 bits", {"--reply", "ffffffff"}, 2000},
     };
+    SetReadMs(10000);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SetReadMs(c.read_ms);
+        ReadTakes(std::chrono::milliseconds(c.read_ms));
         EXPECT_NE(SyncFrom(c.args), "");
         EXPECT_EQ(setter_.Calls, 0);
     }
 }
 
+// The server would answer after ten minutes; the engine's clock runs a second per reading. The
+// standard read time-out (2.5 s on that clock) ends the wait, after it has run out and not
+// before.
 TEST_F(SyncTime, AnswerLaterThanTheReadTimeOutFails) {
-    StartServer({"--delay-ms", "8000"});
-    auto start = std::chrono::steady_clock::now();
-    EXPECT_NE(Sync(), "");
-    auto waited = std::chrono::steady_clock::now() - start;
+    StartServer({"--delay-ms", "600000"});
+    clock_ = std::make_unique<TScriptedSteadyClock>(std::chrono::seconds(1), std::chrono::seconds(1));
+    EXPECT_EQ(Sync(), "Read timed out.");
     EXPECT_EQ(setter_.Calls, 0);
-    EXPECT_GE(waited, std::chrono::milliseconds(2500));
-    EXPECT_LT(waited, std::chrono::milliseconds(8000));
+    EXPECT_GE(clock_->Gone(), std::chrono::milliseconds(2500));
+    EXPECT_LT(clock_->Gone(), std::chrono::milliseconds(4000));
 }
 
 TEST_F(SyncTime, SetterRefusalIsTheError) {

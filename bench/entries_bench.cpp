@@ -4,8 +4,9 @@
 // the daily selection, and the quick selection that "tagwacht-cli due" runs on the opened files
 // instead of loading them (ScanDueEntries). Every N runs in a process of its own (the benchmark
 // starts itself with "--one N"), so that each peak is that N's own; "entries-bench --one N" alone
-// prints that N's figures as one line, which is the run to hand to a profiler. It only prints;
-// nothing here fails on a missed goal.
+// prints that N's figures as one line, which is the run to hand to a profiler. Last, N entries
+// are added one by one as the program numbers new entries (NextFreeId). It only prints; nothing
+// here fails on a missed goal.
 
 #include <algorithm>
 #include <charconv>
@@ -19,6 +20,7 @@
 #include "core/entries/entries.h"
 #include "core/entries/list_view.h"
 #include "core/ini/ini_files.h"
+#include "core/ini/ini_store.h"
 #include "core/languages/languages.h"
 #include "core/options/options.h"
 #include "core/reminders/due_fast.h"
@@ -268,6 +270,30 @@ void PrintGoals(const TResult& r) {
                 kPeakGoalMegabytes, tw::bench::Verdict(r.PeakMegabytes < kPeakGoalMegabytes));
 }
 
+// Adds the entries one by one as the program does: the next free number, then the entry; every
+// third new entry frees an older number, as deleting does. The seconds it took.
+double AddOneByOne(unsigned count) {
+    tw::TIniStore store;
+    const Clock::time_point start = Clock::now();
+    for (unsigned i = 0; i < count; ++i) {
+        const long long id = tw::TTWEntries::NextFreeId(store);
+        store.WriteString(std::to_string(id), "Name", "x");
+        if (i % 3 == 2) store.EraseSection(std::to_string(id / 2));
+    }
+    return SecondsSince(start);
+}
+
+void PrintNumbering() {
+    std::printf("\nNew entries one by one (NextFreeId and a write; every third frees an older number)\n");
+    std::printf("%8s %10s %10s\n", "N", "ms", "us/entry");
+    for (unsigned count : kCounts) {
+        const double seconds = AddOneByOne(count);
+        std::printf("%8u %10.1f %10.2f\n", count, Milliseconds(seconds),
+                    MicrosecondsPerEntry(seconds, count));
+        std::fflush(stdout);
+    }
+}
+
 int RunAll() {
     std::string self = tw::bench::SiblingExecutable("entries-bench");
     if (self.empty()) return 1;
@@ -287,6 +313,7 @@ int RunAll() {
     PrintGrowth(results);
     for (const TResult& r : results)
         if (r.Count == kGoalCount) PrintGoals(r);
+    PrintNumbering();
     return 0;
 }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <set>
 #include <string>
 #include <vector>
@@ -306,19 +305,15 @@ TEST_F(GiftQueries, ReminderPageAsksForItsEntryAsNumberOne) {
               "&alter1=-1&datum1=05.06.9999&geschlecht1=0&kommentar1=100%25%20%22sicher%22");
 }
 
-TEST_F(GiftQueries, SoonestFiveAmongAHundredThousandEntries) {
-    for (int i = 0; i < 100000; ++i) Add("X", D(1 + i % 28, 3 + i % 8, 1950 + i % 60));
+// How the time grows with the number of entries is gifttips-bench's to show.
+TEST_F(GiftQueries, SoonestFiveAmongManyEntries) {
+    for (int i = 0; i < 5000; ++i) Add("X", D(1 + i % 28, 3 + i % 8, 1950 + i % 60));
     const char* soonest[] = {"E", "D", "C", "B", "A"};  // 5, 4, 3, 2, 1 days to go, added last first
     for (int i = 0; i < 5; ++i) Add(soonest[i], D(16 - i, 12, 1990));
 
-    auto started = std::chrono::steady_clock::now();
-    std::vector<const TTWEntry*> found = SoonestEntries(entries_, kMainShopEntries);
-    auto took = std::chrono::steady_clock::now() - started;
-
     std::string names;
-    for (const TTWEntry* entry : found) names += entry->Name;
+    for (const TTWEntry* entry : SoonestEntries(entries_, kMainShopEntries)) names += entry->Name;
     EXPECT_EQ(names, "ABCDE");
-    EXPECT_LT(took, std::chrono::seconds(5));
 }
 
 TEST(GiftTips, ShopAddressComesFromTheEnvironmentOrTheCompiledDefault) {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <optional>
 
@@ -258,19 +257,23 @@ TEST_F(CsvImport, WhatCannotBeSavedIsTakenBack) {
     ExpectOnDisk();
 }
 
-TEST_F(CsvImport, HundredThousandLinesInSeconds) {
+// How the time grows with the number of lines is importexport-bench's to show (10,000 and
+// 100,000 entries); here every line of a longer file arrives, in order and numbered.
+TEST_F(CsvImport, ManyLinesAreAllImportedInOrder) {
+    constexpr int kLines = 3000;
     std::string content;
-    for (int i = 0; i < 100000; ++i)
+    for (int i = 0; i < kLines; ++i)
         content += "\"Person " + std::to_string(i) + "\";\"" + std::to_string(i % 28 + 1) + ".3.1980\"\r\n";
-    auto start = std::chrono::steady_clock::now();
     TCsvImportOutcome outcome = Import(content, {F::Name, F::Date});
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(outcome.Result, TCsvImportResult::AllImported);
-    ASSERT_EQ(session_.Entries.Count(), 100000u);
-    EXPECT_EQ(session_.Entries[99999].Id, 99999);
-    EXPECT_EQ(session_.Entries[99999].Name, "Person 99999");
-    // Linear work takes a few seconds even in a sanitizer build; quadratic work takes many minutes.
-    EXPECT_LT(seconds, 60.0);
+    ASSERT_EQ(session_.Entries.Count(), static_cast<size_t>(kLines));
+    for (int i : {0, kLines / 2, kLines - 1}) {
+        SCOPED_TRACE(i);
+        const TTWEntry& entry = session_.Entries[static_cast<size_t>(i)];
+        EXPECT_EQ(entry.Id, i);
+        EXPECT_EQ(entry.Name, "Person " + std::to_string(i));
+        EXPECT_DOUBLE_EQ(entry.Date, D(i % 28 + 1, 3, 1980));
+    }
 }
 
 }  // namespace

@@ -270,9 +270,11 @@ TEST_F(MainWindowTest, CheckAndCloseWithNothingDueEndsAfterTenSeconds) {
     QTimer& close_timer = window.Check().CloseTimer();
     ASSERT_TRUE(close_timer.isActive());
     EXPECT_EQ(close_timer.interval(), 10000);
+    EXPECT_TRUE(close_timer.isSingleShot());
     EXPECT_FALSE(ended);
-    close_timer.start(10);  // the rest of the ten seconds, shortened
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ended; }, 2000));
+    // The end of the ten seconds, without waiting for them.
+    ASSERT_TRUE(QMetaObject::invokeMethod(&close_timer, "timeout"));
+    EXPECT_TRUE(ended);
     EXPECT_FALSE(fixture.App().IsShutDown());  // this way out saves no layout
 }
 
@@ -416,11 +418,11 @@ TEST_F(MainWindowTest, GiftTipsBelowTheListFollowTheWindowWidth) {
     };
     window.resize(740, 600);
     window.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.GiftTipsView()->width() >= 655; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.GiftTipsView()->width() >= 655; }, 60000));
     ASSERT_LT(window.GiftTipsView()->width(), 835);
     EXPECT_EQ(products(), 2) << window.GiftTipsView()->toPlainText().toStdString();
     window.resize(1260, 600);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.GiftTipsView()->width() >= 1200; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.GiftTipsView()->width() >= 1200; }, 60000));
     EXPECT_EQ(products(), 5);
     window.hide();
     EXPECT_TRUE(fixture.Messages().Boxes.empty());

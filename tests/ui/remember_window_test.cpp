@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <map>
 #include <memory>
 #include <string>
@@ -160,8 +160,22 @@ class TReminderRun {
         fixture_.Window().Check().CheckTick();
         Settle();
     }
-    /// Lets the window's timers that are due by now fire (the light show's starts after 1 ms).
-    static void Settle() { QTest::qWait(30); }
+    /// Delivers the window's posted events and fires the light show's timer (1 ms after a
+    /// finished step) if it runs, instead of waiting for it; nothing here waits for real time,
+    /// so the one-second auto-advance timer never fires by itself.
+    void Settle() {
+        QCoreApplication::sendPostedEvents();
+        QTimer& show = window_.KeyboardTimer();
+        if (show.isActive()) {
+            EXPECT_EQ(show.interval(), 1);
+            Fire(show);
+        }
+    }
+    /// What the timer's end does, now.
+    void Fire(QTimer& timer) {
+        EXPECT_TRUE(QMetaObject::invokeMethod(&timer, "timeout")) << timer.objectName().toStdString();
+        QCoreApplication::sendPostedEvents();
+    }
     void Next() {
         window_.Unten_WeiterClick();
         Settle();
@@ -267,7 +281,7 @@ TEST(RememberWindow, ChannelsFireOncePerRunHoweverOftenTheUserStepsBack) {
 
     // A new run fires them again, starting with the first step.
     run.Main().Check().RemindNow();
-    TReminderRun::Settle();
+    run.Settle();
     EXPECT_EQ(run.Log.Sounds.size(), 3u);
     EXPECT_EQ(run.Log.Shows, 3);
     EXPECT_EQ(run.Window().Notified(), (std::set<int>{0}));
@@ -519,20 +533,23 @@ TEST(RememberWindow, AutoAdvanceInCheckAndCloseModeEndsTheProgramAfterTheLastSte
         true);
     ASSERT_TRUE(run.App().CheckAndClose);
     run.Options().ProgramOptions.AutoCloseRememberWindow = true;
-    QElapsedTimer clock;
-    clock.start();
     run.Check();
     ASSERT_EQ(run.Text("Unten_Schritt"), "Erinnerung 1 von 3");
 
-    std::vector<QString> steps{run.Text("Mitte_Name")};
-    while (run.ProgramEnds == 0 && clock.elapsed() < 10000) {
-        QTest::qWait(50);
-        if (run.Text("Mitte_Name") != steps.back()) steps.push_back(run.Text("Mitte_Name"));
+    // Each finished step starts the one-second timer; its end moves on, after the last step out
+    // of the program.
+    QTimer& advance = run.Window().AutoAdvanceTimer();
+    std::vector<QString> steps;
+    while (run.ProgramEnds == 0 && steps.size() < 4) {
+        steps.push_back(run.Text("Mitte_Name"));
+        ASSERT_TRUE(advance.isActive()) << "at step " << steps.size();
+        EXPECT_EQ(advance.interval(), 1000);
+        run.Fire(advance);
+        run.Settle();
     }
     EXPECT_EQ(steps, (std::vector<QString>{"Anna Berger", "Bernd Krause", "Clara Dietz"}));
     EXPECT_EQ(run.ProgramEnds, 1);
-    // One second after each of the three steps.
-    EXPECT_GE(clock.elapsed(), 2900);
+    EXPECT_FALSE(advance.isActive());
     EXPECT_TRUE(run.App().IsShutDown());
     EXPECT_EQ(run.Log.Sounds.size(), 3u);
     EXPECT_TRUE(run.FileHas("rem.ini", 2, "03.05.2024"));
@@ -544,7 +561,7 @@ TEST(RememberWindow, CloseIsRefusedOnlyBetweenAFinishedStepAndItsLightShow) {
     ASSERT_TRUE(run.Window().KeyboardTimer().isActive());
     EXPECT_FALSE(run.Window().close());
     EXPECT_TRUE(run.Window().isVisible());
-    TReminderRun::Settle();
+    run.Settle();
     EXPECT_EQ(run.Log.Shows, 1);
     EXPECT_TRUE(run.Window().close());
     EXPECT_TRUE(run.Main().isEnabled());
@@ -562,7 +579,7 @@ TEST(RememberWindow, ShippedLanguagesTranslateItsCaptionsAndTexts) {
         EXPECT_EQ(run.Window().findChild<QGroupBox*>("gSendMail")->title(),
                   english ? "Sending e-mail" : "E-Mail Versand");
         run.Main().Check().RemindNow();
-        TReminderRun::Settle();
+        run.Settle();
         EXPECT_EQ(run.Text("Unten_Schritt"), english ? "Reminder 1 of 2" : "Erinnerung 1 von 2");
         EXPECT_EQ(run.Button("Unten_Weiter")->text(), english ? "Next -->" : "Weiter -->");
         EXPECT_TRUE(run.Window().close());

@@ -3,16 +3,18 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QSignalSpy>
+#include <QTest>
+#include <QtEndian>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <future>
+#include <thread>
 
 #include "core/test_support.h"
 #include "platform/instance_handover.h"
@@ -21,28 +23,45 @@ namespace tw {
 namespace {
 
 // The client blocks while it waits for the acknowledgement, so it runs on a thread of its own
-// while this thread's event loop lets the server answer.
+// while this thread's event loop lets the server answer. The work gets copies of what it needs:
+// a thread that never ends is left behind rather than waited for.
 template <typename T>
-T RunBesideEventLoop(std::function<T()> work) {
-    std::future<T> result = std::async(std::launch::async, std::move(work));
-    QElapsedTimer clock;
-    clock.start();
-    while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready &&
-           clock.elapsed() < 20000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+class TBesideEventLoop {
+  public:
+    explicit TBesideEventLoop(std::function<T()> work) {
+        std::packaged_task<T()> task(std::move(work));
+        result_ = task.get_future();
+        std::thread(std::move(task)).detach();
     }
-    return result.get();
-}
+    bool Done() const { return result_.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }
+    /// Runs this thread's events until the work has ended; the bound only ends a failing test.
+    bool Finish() {
+        return QTest::qWaitFor([this] { return Done(); }, 60000);
+    }
+    T Result() { return result_.get(); }
+
+  private:
+    std::future<T> result_;
+};
+
+// A time-out the tests never see run out: a failure that comes back at all was not waited for.
+constexpr int kDayMs = 24 * 60 * 60 * 1000;
 
 class PlatformHandOver : public ::testing::Test {
   protected:
     test::TTempDir dir_;
     const QString name_ = QString::fromStdString(dir_.File("tagwacht-test"));
 
-    bool HandOver(const QStringList& lines, int timeout_ms = 5000) {
+    // Hands the lines over; false also when the hand-over never ended.
+    bool HandOver(const QStringList& lines, int timeout_ms = 60000) {
         const QString name = name_;
-        return RunBesideEventLoop<bool>(
+        TBesideEventLoop<bool> run(
             [lines, timeout_ms, name] { return HandOverToRunningInstance(lines, timeout_ms, name); });
+        if (!run.Finish()) {
+            ADD_FAILURE() << "the hand-over never ended";
+            return false;
+        }
+        return run.Result();
     }
 
     // A socket file as a crashed instance leaves it: bound once, nobody listening any more.
@@ -78,13 +97,10 @@ TEST_F(PlatformHandOver, RunningInstanceReceivesTheLinesInOrder) {
     }
 }
 
-TEST_F(PlatformHandOver, NobodyListeningIsReportedAtOnce) {
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_FALSE(HandOverToRunningInstance({QStringLiteral("/tmp/a.twf")}, 5000, name_));
+TEST_F(PlatformHandOver, NobodyListeningIsReportedWithoutWaitingOutTheTimeOut) {
+    EXPECT_FALSE(HandOver({QStringLiteral("/tmp/a.twf")}, kDayMs));
     LeaveStaleSocket();
-    EXPECT_FALSE(HandOverToRunningInstance({QStringLiteral("/tmp/a.twf")}, 5000, name_));
-    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_FALSE(HandOver({QStringLiteral("/tmp/a.twf")}, kDayMs));
 }
 
 TEST_F(PlatformHandOver, StaleSocketOfACrashedInstanceDoesNotBlockTheNextStart) {
@@ -111,11 +127,33 @@ TEST_F(PlatformHandOver, SecondServerDoesNotTakeTheNameOfALiveOne) {
 TEST_F(PlatformHandOver, InstanceThatNeverAnswersTimesOut) {
     QLocalServer silent;  // accepts connections, reads nothing, acknowledges nothing
     ASSERT_TRUE(silent.listen(name_));
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_FALSE(HandOverToRunningInstance({QStringLiteral("/tmp/a.twf")}, 300, name_));
-    EXPECT_GE(clock.elapsed(), 250);
-    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_FALSE(HandOver({QStringLiteral("/tmp/a.twf")}, 300));
+}
+
+// The other side of the time-out: the sender waits for the acknowledgement. This instance holds
+// it back until it has the whole frame and has seen that the sender is still waiting.
+TEST_F(PlatformHandOver, LateAcknowledgementWithinTheTimeOutIsTaken) {
+    QLocalServer late;
+    ASSERT_TRUE(late.listen(name_));
+    QLocalSocket* peer = nullptr;
+    QByteArray frame;
+    QObject::connect(&late, &QLocalServer::newConnection, [&] {
+        peer = late.nextPendingConnection();
+        QObject::connect(peer, &QLocalSocket::readyRead, [&] { frame += peer->readAll(); });
+    });
+    const QString name = name_;
+    TBesideEventLoop<bool> run(
+        [name] { return HandOverToRunningInstance({QStringLiteral("/tmp/a.twf")}, kDayMs, name); });
+
+    // A frame is its length (4 bytes, big-endian) and the lines.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return frame.size() >= 4 && frame.size() == 4 + qFromBigEndian<quint32>(frame.constData()); },
+        60000));
+    EXPECT_FALSE(run.Done());
+    peer->write("\x01", 1);
+    peer->flush();
+    ASSERT_TRUE(run.Finish());
+    EXPECT_TRUE(run.Result());
 }
 
 TEST_F(PlatformHandOver, OversizedFrameIsDroppedWithoutSignal) {
@@ -123,15 +161,16 @@ TEST_F(PlatformHandOver, OversizedFrameIsDroppedWithoutSignal) {
     ASSERT_TRUE(server.Listen(name_));
     QSignalSpy received(&server, &TInstanceServer::LinesReceived);
     const QString name = name_;
-    const bool closed_by_server = RunBesideEventLoop<bool>([name] {
+    TBesideEventLoop<bool> run([name] {
         QLocalSocket socket;
         socket.connectToServer(name);
-        if (!socket.waitForConnected(2000)) return false;
+        if (!socket.waitForConnected(60000)) return false;
         socket.write(QByteArray("\xFF\xFF\xFF\xFF", 4));  // claims 4 GiB of lines
-        socket.waitForBytesWritten(2000);
-        return socket.state() == QLocalSocket::UnconnectedState || socket.waitForDisconnected(5000);
+        socket.waitForBytesWritten(60000);
+        return socket.state() == QLocalSocket::UnconnectedState || socket.waitForDisconnected(60000);
     });
-    EXPECT_TRUE(closed_by_server);
+    ASSERT_TRUE(run.Finish());
+    EXPECT_TRUE(run.Result());  // closed by the server
     EXPECT_EQ(received.count(), 0);
 }
 

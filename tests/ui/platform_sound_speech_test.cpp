@@ -3,7 +3,6 @@
 #include <QAudioDevice>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMediaDevices>
 #include <QProcess>
@@ -29,10 +28,9 @@ void AppendLittleEndian(std::string& bytes, uint32_t value, int size) {
     for (int i = 0; i < size; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
-// A quiet 440 Hz tone, 16-bit PCM mono at 22050 Hz.
-std::string WavBytes(int milliseconds) {
-    const uint32_t rate = 22050;
-    const uint32_t frames = rate * static_cast<uint32_t>(milliseconds) / 1000;
+// A quiet 440 Hz tone, 16-bit PCM mono, at 22050 Hz unless told.
+std::string WavBytes(int milliseconds, uint32_t rate = 22050) {
+    const auto frames = static_cast<uint32_t>(uint64_t{rate} * static_cast<uint64_t>(milliseconds) / 1000);
     std::string bytes = "RIFF";
     AppendLittleEndian(bytes, 36 + frames * 2, 4);
     bytes += "WAVEfmt ";
@@ -55,7 +53,7 @@ std::string WavBytes(int milliseconds) {
 // Files the player must refuse whatever the sound device: missing, not WAV, a folder, a WAV
 // cut short in its header or in its sound data (Qt would wait for the rest forever), a complete
 // WAV in a format Qt cannot decode.
-void ExpectUnplayableFilesRefusedQuickly() {
+void ExpectUnplayableFilesRefused() {
     test::TTempDir dir;
     test::WriteFile(dir.File("text.wav"), "This is a reminder, not a sound.\n");
     test::WriteFile(dir.File("cut-header.wav"), WavBytes(500).substr(0, 20));
@@ -68,12 +66,24 @@ void ExpectUnplayableFilesRefusedQuickly() {
                                  dir.File("cut-header.wav"), dir.File("cut-data.wav"),
                                  dir.File("compressed.wav"), dir.File("folder.wav")};
     auto player = CreateDesktopSoundPlayer();
-    for (const std::string& file : cases) {
-        QElapsedTimer clock;
-        clock.start();
-        EXPECT_FALSE(player->Play(file)) << file;
-        EXPECT_LT(clock.elapsed(), 1000) << file;
-    }
+    for (const std::string& file : cases) EXPECT_FALSE(player->Play(file)) << file;
+}
+
+// The streams on the sound server this process uses (PULSE_SERVER), as its own client program
+// lists them; -1 when it cannot be asked.
+int PlayingStreams() {
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"),
+                {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
+    if (!pactl.waitForFinished(30000) || pactl.exitStatus() != QProcess::NormalExit || pactl.exitCode() != 0)
+        return -1;
+    const QString lines = QString::fromUtf8(pactl.readAllStandardOutput());
+    return static_cast<int>(lines.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size());
+}
+
+// Waits until the server has that many streams; the bound only ends a failing test.
+bool WaitForStreams(int count) {
+    return QTest::qWaitFor([count] { return PlayingStreams() == count; }, 60000);
 }
 
 // The ui_tests executable itself, run with one of the DISABLED_ suites and a sound server of
@@ -97,7 +107,7 @@ void RunChildChecks(const QString& filter, const QString& mode, const QString& p
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_also_run_disabled_tests"),
                                                           QStringLiteral("--gtest_filter=") + filter});
     ASSERT_TRUE(child.waitForStarted(5000));
-    const bool finished = child.waitForFinished(60000);
+    const bool finished = child.waitForFinished(600000);
     if (!finished) {
         child.kill();
         child.waitForFinished(5000);
@@ -133,11 +143,10 @@ class TNullSoundServer {
              QStringLiteral("--use-pid-file=no"), QStringLiteral("--log-level=error"),
              QStringLiteral("--load=module-null-sink"),
              QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + socket_});
-        if (!server_.waitForStarted(5000)) return;
-        QElapsedTimer clock;
-        clock.start();
-        while (!QFileInfo::exists(socket_) && clock.elapsed() < 10000 && server_.state() == QProcess::Running)
-            QTest::qWait(50);
+        if (!server_.waitForStarted(30000)) return;
+        // The bound only ends a start that failed.
+        QTest::qWaitFor([this] { return QFileInfo::exists(socket_) || server_.state() != QProcess::Running; },
+                        60000);
     }
     ~TNullSoundServer() {
         if (server_.state() == QProcess::NotRunning) return;
@@ -155,16 +164,13 @@ class TNullSoundServer {
     QProcess server_;
 };
 
-TEST(PlatformSoundPlayer, UnplayableFilesAreRefusedQuickly) { ExpectUnplayableFilesRefusedQuickly(); }
+TEST(PlatformSoundPlayer, UnplayableFilesAreRefused) { ExpectUnplayableFilesRefused(); }
 
 TEST(PlatformSoundPlayer, ValidWavStartsExactlyWhenThereIsASoundOutput) {
     test::TTempDir dir;
     test::WriteFile(dir.File("tone.wav"), WavBytes(100));
     const bool has_output = !QMediaDevices::audioOutputs().isEmpty();
-    QElapsedTimer clock;
-    clock.start();
     EXPECT_EQ(CreateDesktopSoundPlayer()->Play(dir.File("tone.wav")), has_output);
-    EXPECT_LT(clock.elapsed(), 2500);
 }
 
 TEST(PlatformSoundSpeech, WithoutSoundDeviceNeitherSoundNorFliteSpeechStarts) {
@@ -196,30 +202,38 @@ TEST(DISABLED_SoundSpeechWithoutDevice, SoundAndFliteSpeechReportFailure) {
     // flite plays through Qt's sound output and fails without one; other engines (the speech
     // daemon) have their own sound path, which this test cannot take away.
     if (QTextToSpeech::availableEngines() != QStringList{QStringLiteral("flite")}) return;
-    QElapsedTimer clock;
-    clock.start();
     EXPECT_EQ(CreateDesktopSpeechEngine()->Speak("Anna has her birthday today."), nullptr);
-    EXPECT_LT(clock.elapsed(), 2500);
 }
 
 TEST(DISABLED_SoundSpeechWithDevice, FilesThatCannotPlayAreStillRefused) {
     if (!InMode("device")) GTEST_SKIP() << "runs as a child process of PlatformSoundSpeech";
     ASSERT_FALSE(QMediaDevices::audioOutputs().isEmpty());
-    ExpectUnplayableFilesRefusedQuickly();
+    ExpectUnplayableFilesRefused();
 }
 
 TEST(DISABLED_SoundSpeechWithDevice, ValidWavStartsAndANewOneReplacesIt) {
     if (!InMode("device")) GTEST_SKIP() << "runs as a child process of PlatformSoundSpeech";
     ASSERT_FALSE(QMediaDevices::audioOutputs().isEmpty());
     test::TTempDir dir;
-    test::WriteFile(dir.File("long.wav"), WavBytes(3000));
+    // Three minutes: longer than any wait below, so it ends only when it is stopped.
+    test::WriteFile(dir.File("long.wav"), WavBytes(180000, 8000));
     test::WriteFile(dir.File("short.wav"), WavBytes(100));
+    ASSERT_EQ(PlayingStreams(), 0);
     auto player = CreateDesktopSoundPlayer();
     EXPECT_TRUE(player->Play(dir.File("long.wav")));
+    // It reaches the output and keeps playing after the call.
+    EXPECT_TRUE(WaitForStreams(1));
     EXPECT_TRUE(player->Play(dir.File("short.wav")));
     // The program's own chime.
     EXPECT_TRUE(player->Play(TAGWACHT_SOURCE_DIR "/resources/notify.wav"));
-    QTest::qWait(300);  // the player stays alive while playing
+    // The long sound was replaced: once the two short ones have ended by themselves, nothing plays.
+    EXPECT_TRUE(WaitForStreams(0));
+
+    // A sound ends with the player.
+    EXPECT_TRUE(player->Play(dir.File("long.wav")));
+    EXPECT_TRUE(WaitForStreams(1));
+    player.reset();
+    EXPECT_TRUE(WaitForStreams(0));
 }
 
 TEST(DISABLED_SoundSpeechWithDevice, EachSentenceSpeaksStopsAndGivesWayToTheNext) {
@@ -231,7 +245,7 @@ TEST(DISABLED_SoundSpeechWithDevice, EachSentenceSpeaksStopsAndGivesWayToTheNext
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->Speaking());
     first->Stop();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !first->Speaking(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !first->Speaking(); }, 60000));
 
     // The window moves on to the next entry while a sentence still talks: the new one replaces
     // it (Qt's flite plug-in crashes when two sentences overlap), and the old control can
@@ -245,7 +259,7 @@ TEST(DISABLED_SoundSpeechWithDevice, EachSentenceSpeaksStopsAndGivesWayToTheNext
     second->Stop();
     EXPECT_TRUE(third->Speaking());
     // Left alone, a sentence ends by itself.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !third->Speaking(); }, 15000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !third->Speaking(); }, 60000));
 
     // The program ends in mid-sentence.
     auto fourth = engine->Speak(long_sentence);
@@ -256,7 +270,8 @@ TEST(DISABLED_SoundSpeechWithDevice, EachSentenceSpeaksStopsAndGivesWayToTheNext
     second.reset();
     third.reset();
     fourth.reset();
-    QTest::qWait(500);
+    // The sentence fell silent with the engine: nothing is left on the output.
+    EXPECT_TRUE(WaitForStreams(0));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <QImage>
 #include <QLocale>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPointer>
 #include <QProcess>
 #include <QTcpServer>
@@ -267,6 +269,15 @@ TEST_F(GiftTipsView, OlderRequestNeverOverwritesANewerPage) {
     TShopAddress shop(server.BaseUrl());
     AddEntry("Anna", D(20, 12, 1990));
     tips_.RefreshOnline(true);
+    // The view's requests that have ended, for whatever reason: once all of them have, no answer
+    // can change the page any more.
+    auto* network = view_.findChild<QNetworkAccessManager*>();
+    ASSERT_NE(network, nullptr);
+    size_t ended = 0;
+    QObject::connect(network, &QNetworkAccessManager::finished, [&ended] { ++ended; });
+    const auto all_ended = [&ended](size_t requests) {
+        return QTest::qWaitFor([&] { return ended == requests; }, 20000);
+    };
 
     view_.ShowGiftTips(&browser_, false, nullptr);
     ASSERT_TRUE(server.WaitForRequest(1).contains("tipps.php"));
@@ -275,7 +286,7 @@ TEST_F(GiftTipsView, OlderRequestNeverOverwritesANewerPage) {
     server.Answer(2, "<p>Neuester Tipp</p>");
     ASSERT_TRUE(WaitForText(QStringLiteral("Neuester Tipp"))) << Text().toStdString();
     server.Answer(1, "<p>Veraltete Seite</p>");
-    QTest::qWait(500);
+    ASSERT_TRUE(all_ended(2));
     EXPECT_EQ(Text().toStdString(), "Neuester Tipp");
 
     // Going offline while a request is out: the local page stays.
@@ -285,7 +296,7 @@ TEST_F(GiftTipsView, OlderRequestNeverOverwritesANewerPage) {
     tips_.Columns = 1;
     view_.ShowGiftTips(&browser_, false, nullptr);
     server.Answer(3, "<p>Veraltete Seite</p>");
-    QTest::qWait(500);
+    ASSERT_TRUE(all_ended(3));
     EXPECT_EQ(Occurrences(Text(), "Produkt-"), 1) << Text().toStdString();
 }
 

@@ -90,7 +90,7 @@ class PlatformLockLights : public ::testing::Test {
         QByteArray number;
         QElapsedTimer clock;
         clock.start();
-        while (!number.contains('\n') && clock.elapsed() < 15000 && xvfb_.state() == QProcess::Running) {
+        while (!number.contains('\n') && clock.elapsed() < 60000 && xvfb_.state() == QProcess::Running) {
             xvfb_.waitForReadyRead(500);
             number += xvfb_.readAllStandardOutput();
         }
@@ -193,23 +193,36 @@ TEST_F(PlatformLockLights, ShowStoppedHalfWayEndsInTheStatesFromBefore) {
 }
 
 // As in the reminder window: the waits run the event loop, and an event handled meanwhile (here a
-// timer standing in for a click on "Weiter") ends the show.
+// queued call standing in for a click on "Weiter", posted during the fifth wait) ends the show
+// before its next change.
 TEST_F(PlatformLockLights, EventDuringARealWaitEndsTheShow) {
     const TStates start{true, false, true};
     probe_->Set(start);
     bool stop = false;
-    QObject scope;  // the timer must not outlive this test's flag
-    QTimer::singleShot(800, &scope, [&] { stop = true; });
-    QElapsedTimer clock;
-    clock.start();
-    BlinkKeyboard(*lights_, stop, [](int ms) {
+    int waits = 0;
+    int waits_at_stop = 0;
+    TStates at_stop{};
+    QObject scope;  // the queued call must not outlive this test's variables
+    BlinkKeyboard(*lights_, stop, [&](int ms) {
+        if (++waits == 5) {
+            QMetaObject::invokeMethod(
+                &scope,
+                [&] {
+                    waits_at_stop = waits;
+                    at_stop = probe_->Read();
+                    stop = true;
+                },
+                Qt::QueuedConnection);
+        }
         QEventLoop loop;
         QTimer::singleShot(ms, &loop, &QEventLoop::quit);
         loop.exec();
     });
     EXPECT_TRUE(stop);
-    EXPECT_GE(clock.elapsed(), 800);
-    EXPECT_LT(clock.elapsed(), 3000);
+    // Handled by the wait's own event loop, after frame 5 (Num went out again); no frame after it.
+    EXPECT_EQ(waits_at_stop, 5);
+    EXPECT_EQ(at_stop, TStates({false, true, true}));
+    EXPECT_EQ(waits, 5);
     EXPECT_EQ(probe_->Read(), start);
 }
 

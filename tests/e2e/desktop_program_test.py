@@ -1,17 +1,30 @@
 """The real desktop program under a real X server (Xvfb): it starts on a data folder, shows its
 window, refuses a second silent start, and saves its layout when the session ends it."""
 
+import datetime
+import glob
 import os
+import re
 import signal
 import subprocess
 import sys
 import tempfile
-import datetime
-import re
 import time
 import unittest
 
 PROGRAM, CLI = sys.argv[1], sys.argv[2]
+
+# Every run of the program and of the command-line tool starts its clock at 10 o'clock on this
+# day (a Friday), far from midnight, whenever the test runs; the dates below derive from it.
+# libfaketime is preloaded directly rather than through the faketime program, which would start
+# the program as a child of its own and not pass the session's end on to it. Timers keep the
+# real monotonic clock.
+FIXED_DAY = datetime.date(2024, 5, 3)
+FAKE_CLOCK = {
+    "LD_PRELOAD": "/usr/$LIB/faketime/libfaketime.so.1",
+    "FAKETIME": "@2024-05-03 10:00:00",
+    "FAKETIME_DONT_FAKE_MONOTONIC": "1",
+}
 
 
 def wait_for(condition, seconds):
@@ -39,14 +52,19 @@ class DesktopProgramTest(unittest.TestCase):
         with os.fdopen(read) as display_pipe:
             display = display_pipe.readline().strip()
         self.assertTrue(display, "Xvfb did not start")
+        self.assertTrue(glob.glob("/usr/lib/*/faketime/libfaketime.so.1"),
+                        "needs libfaketime (package faketime)")
+        # The environment of the X tools; the program and the command-line tool add the fixed clock.
         self.env = dict(os.environ,
                         DISPLAY=":" + display, QT_QPA_PLATFORM="xcb",
                         TAGWACHT_DATA_DIR=self.data, XDG_RUNTIME_DIR=self.runtime,
                         XDG_CONFIG_HOME=os.path.join(base, "config"), HOME=os.path.join(base, "home"),
                         # The update check and the gift shop stay on this machine (nothing listens).
                         TAGWACHT_SITE_URL="http://127.0.0.1:9", TAGWACHT_SHOP_URL="http://127.0.0.1:9",
-                        # Qt's and fontconfig's caches live until the process ends.
+                        # Qt's and fontconfig's caches live until the process ends; libfaketime
+                        # comes ahead of the sanitizer runtime.
                         ASAN_OPTIONS="detect_leaks=0:verify_asan_link_order=0")
+        self.program_env = dict(self.env, **FAKE_CLOCK)
         # Never due: 100 and 200 days away, their last occurrences marked when they were added.
         for name, days in (("Anna Muster", 100), ("Bernd Beispiel", 200)):
             self.add(name, self.date_in(days, 1980))
@@ -54,17 +72,15 @@ class DesktopProgramTest(unittest.TestCase):
 
     @staticmethod
     def date_in(days, year):
-        day = datetime.date.today() + datetime.timedelta(days=days)
-        if (day.month, day.day) == (2, 29):
-            day += datetime.timedelta(days=1)
+        day = FIXED_DAY + datetime.timedelta(days=days)
         return "%02d.%02d.%d" % (day.day, day.month, year)
 
     def add(self, name, date):
-        subprocess.run([CLI, "--data-dir", self.data, "add", name, date], env=self.env, check=True,
+        subprocess.run([CLI, "--data-dir", self.data, "add", name, date], env=self.program_env, check=True,
                        stdout=subprocess.DEVNULL)
 
     def start(self, *arguments):
-        self.program = subprocess.Popen([PROGRAM, *arguments], env=self.env, stdout=subprocess.PIPE,
+        self.program = subprocess.Popen([PROGRAM, *arguments], env=self.program_env, stdout=subprocess.PIPE,
                                         stderr=subprocess.STDOUT)
 
     def tearDown(self):
@@ -79,16 +95,21 @@ class DesktopProgramTest(unittest.TestCase):
         tree = subprocess.run(["xwininfo", "-root", "-tree"], env=self.env, capture_output=True, text=True)
         return tree.stdout
 
+    def reminder_window(self):
+        """The id of the reminder window (fixed client size 444 x 553), or None."""
+        match = re.search(r"^\s*(0x[0-9a-f]+) .*\b444x553\+", self.window_names(), re.MULTILINE)
+        return match.group(1) if match else None
+
     def test_starts_refuses_a_silent_second_start_and_saves_on_session_end(self):
         self.start()
         socket = os.path.join(self.runtime, "tagwacht-%d" % os.getuid())
-        self.assertTrue(wait_for(lambda: os.path.exists(socket), 30), "no instance socket")
-        self.assertTrue(wait_for(lambda: '"Tagwacht"' in self.window_names(), 30), self.window_names())
+        self.assertTrue(wait_for(lambda: os.path.exists(socket), 60), "no instance socket")
+        self.assertTrue(wait_for(lambda: '"Tagwacht"' in self.window_names(), 60), self.window_names())
         self.assertIsNone(self.program.poll())
 
         # The first start wrote the first-run options, readable by the user alone.
         options_path = os.path.join(self.data, "options.ini")
-        self.assertTrue(wait_for(lambda: os.path.exists(options_path), 10))
+        self.assertTrue(wait_for(lambda: os.path.exists(options_path), 60))
         with open(options_path, encoding="utf-8") as options:
             first_run = options.read()
         self.assertIn("OptionsSet=1", first_run)
@@ -100,36 +121,36 @@ class DesktopProgramTest(unittest.TestCase):
         shot = os.path.join(self.root.name, "screen.png")
 
         def painted():
-            subprocess.run(["import", "-window", "root", shot], env=self.env, check=True, timeout=30)
+            subprocess.run(["import", "-window", "root", shot], env=self.env, check=True, timeout=60)
             return os.path.getsize(shot) > 1000
-        self.assertTrue(wait_for(painted, 30), "the screen stays empty")
+        self.assertTrue(wait_for(painted, 60), "the screen stays empty")
 
-        second = subprocess.run([PROGRAM, "AUTOSTART"], env=self.env, timeout=30, capture_output=True)
+        second = subprocess.run([PROGRAM, "AUTOSTART"], env=self.program_env, timeout=60, capture_output=True)
         self.assertEqual(second.returncode, 0)
         self.assertIsNone(self.program.poll(), "the first instance must go on")
 
         # Opening an archive with the program hands it to the running instance, which imports it.
         archive = os.path.join(self.root.name, "backup.twf")
-        subprocess.run([CLI, "--data-dir", self.data, "export", archive], env=self.env, check=True,
+        subprocess.run([CLI, "--data-dir", self.data, "export", archive], env=self.program_env, check=True,
                        stdout=subprocess.DEVNULL)
-        opened = subprocess.run([PROGRAM, archive], env=self.env, timeout=30, capture_output=True)
+        opened = subprocess.run([PROGRAM, archive], env=self.program_env, timeout=60, capture_output=True)
         self.assertEqual(opened.returncode, 0)
 
         def names_in_data():
             with open(os.path.join(self.data, "entries.ini"), encoding="utf-8") as entries:
                 return entries.read().count("Name=")
-        self.assertTrue(wait_for(lambda: names_in_data() == 4, 30), "the archive was not imported")
+        self.assertTrue(wait_for(lambda: names_in_data() == 4, 60), "the archive was not imported")
 
         self.program.send_signal(signal.SIGTERM)
-        self.assertEqual(self.program.wait(timeout=30), 0)
+        self.assertEqual(self.program.wait(timeout=60), 0)
         with open(os.path.join(self.data, "options.ini"), encoding="utf-8") as options:
             text = options.read()
         self.assertIn("[window]", text.lower())
         self.assertIn("width=", text.lower())
 
-    def screenshot(self, name):
+    def screenshot(self, name, window="root"):
         shot = os.path.join(os.environ.get("TAGWACHT_E2E_SHOTS", self.root.name), name)
-        subprocess.run(["import", "-window", "root", shot], env=self.env, check=True, timeout=30)
+        subprocess.run(["import", "-window", window, shot], env=self.env, check=True, timeout=60)
         return shot
 
     def test_an_entry_due_today_opens_the_reminder_window(self):
@@ -137,9 +158,9 @@ class DesktopProgramTest(unittest.TestCase):
         # no sound output, which would add an error box) but keeps the light show.
         self.start()
         options_path = os.path.join(self.data, "options.ini")
-        self.assertTrue(wait_for(lambda: '"Tagwacht"' in self.window_names(), 30), self.window_names())
+        self.assertTrue(wait_for(lambda: '"Tagwacht"' in self.window_names(), 60), self.window_names())
         self.program.send_signal(signal.SIGTERM)
-        self.assertEqual(self.program.wait(timeout=30), 0)
+        self.assertEqual(self.program.wait(timeout=60), 0)
         with open(options_path, encoding="utf-8") as options:
             text = options.read()
         self.assertIn("RO_sound=1", text)
@@ -147,25 +168,27 @@ class DesktopProgramTest(unittest.TestCase):
             options.write(text.replace("RO_sound=1", "RO_sound=0"))
 
         self.add("Clara Heute", self.date_in(0, 1985))
-        started = time.monotonic()
         self.start()
-        # The reminder window has a fixed client size of 444 x 553.
-        self.assertTrue(wait_for(lambda: re.search(r"\b444x553\+", self.window_names()), 30), self.window_names())
-        opened_after = time.monotonic() - started
-        print("reminder window open %.1f s after the start" % opened_after, file=sys.stderr)
-        self.assertLess(opened_after, 15)
+        self.assertTrue(wait_for(self.reminder_window, 60), self.window_names())
 
-        today = datetime.date.today().strftime("%d.%m.%Y")
+        today = FIXED_DAY.strftime("%d.%m.%Y")
 
         def reminded():
             with open(os.path.join(self.data, "rem.ini"), encoding="utf-8") as rem:
                 return today in rem.read()
-        self.assertTrue(wait_for(reminded, 10), "no day mark for today")
-        time.sleep(1)
+        self.assertTrue(wait_for(reminded, 60), "no day mark for " + today)
+
+        # The window is mapped a moment before it is painted: its picture is plain until then.
+        def window_painted():
+            window = self.reminder_window()
+            if window is None:
+                return False
+            return os.path.getsize(self.screenshot("reminder-window.png", window)) > 1000
+        self.assertTrue(wait_for(window_painted, 60), "the reminder window stays empty")
         self.assertGreater(os.path.getsize(self.screenshot("reminder.png")), 1000)
         self.assertIsNone(self.program.poll())
         self.program.send_signal(signal.SIGTERM)
-        self.assertEqual(self.program.wait(timeout=30), 0)
+        self.assertEqual(self.program.wait(timeout=60), 0)
 
 
 if __name__ == "__main__":

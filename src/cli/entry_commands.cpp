@@ -9,6 +9,7 @@
 #include "core/entries/entry_texts.h"
 #include "core/entries/entry_validation.h"
 #include "core/entries/list_view.h"
+#include "core/operations/entry_operations.h"
 #include "core/text/clock.h"
 #include "core/text/date_text.h"
 #include "core/text/encoding.h"
@@ -162,7 +163,7 @@ int RunAdd(TCoreSession& session, const std::vector<std::string>& words) {
     if (!LoadAll(session)) return kExitFailed;
 
     TTWEntry entry;
-    entry.Id = static_cast<int>(TTWEntries::NextFreeId(session.IniFiles.EntriesIni));
+    entry.Id = -1;
     entry.Name = basics.Name;
     entry.Date = *EntryBasicsDate(basics);
     entry.EMail = basics.EMail;
@@ -172,10 +173,10 @@ int RunAdd(TCoreSession& session, const std::vector<std::string>& words) {
     entry.Sex = *sex;
     entry.RememberTimes = {rtStandard};
     entry.RememberOptions = {roStandard};
-    WriteEntry(entry, session.IniFiles);
-    if (!session.Entries.AddEntry(entry.Id, session.IniFiles)) return kExitFailed;
-    if (int status = WriteBack(session); status != kExitOk) return status;
-    PrintLine(std::to_string(entry.Id));
+    const TSaveEntryOutcome saved = SaveEntry(session, entry);
+    if (saved.Result == TSaveEntryResult::NotWritten) return Fail(saved.Error);
+    if (saved.Result != TSaveEntryResult::Saved) return kExitFailed;
+    PrintLine(std::to_string(saved.Id));
     return kExitOk;
 }
 
@@ -183,10 +184,8 @@ int RunDelete(TCoreSession& session, const std::vector<std::string>& words) {
     int status = kExitOk;
     const TTWEntry* entry = EntryOfCommand(session, words, "usage: delete ID", &status);
     if (!entry) return status;
-    int id = entry->Id;
-    DeleteEntryData(*entry, session.IniFiles);
-    session.Entries.RemoveEntry(id);
-    return WriteBack(session);
+    const TDeleteOutcome outcome = DeleteEntries(session, {entry->Id});
+    return outcome.Saved ? kExitOk : Fail(outcome.Error);
 }
 
 }  // namespace tw::cli

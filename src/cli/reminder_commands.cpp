@@ -7,15 +7,13 @@
 #include "cli/cli_args.h"
 #include "cli/cli_context.h"
 #include "core/app/paths.h"
-#include "core/ini/ini_commit.h"
 #include "core/languages/languages.h"
 #include "core/languages/text_ids.h"
 #include "core/net/indy_engine.h"
+#include "core/operations/remind_operations.h"
 #include "core/options/options.h"
 #include "core/reminders/due_fast.h"
 #include "core/reminders/due_selection.h"
-#include "core/reminders/mail_outbox.h"
-#include "core/reminders/reminder_mail.h"
 #include "core/reminders/reminder_text.h"
 #include "core/text/text_helpers.h"
 
@@ -96,48 +94,21 @@ int RunRemind(TCoreSession& session, const std::vector<std::string>& words) {
     TSelection selection;
     int status = kExitOk;
     if (!Select(session, words, &selection, &status)) return status;
-    TMailOutbox outbox;
-    std::string error;
-    if (!outbox.Open(session.DataDir, &error)) return Fail(error);
-    // Mails an earlier run left untried are reported, never sent again.
-    for (const auto& [id, name] : outbox.Left())
-        std::fprintf(stderr, "%s\n", (Format(GetText(kTextMailMayBeUnsent), {std::to_string(id)}) + " (" + name + ")").c_str());
-    outbox.Clear();
-
-    // Every sentence is worded before the marks change what counts as caught up; then the marks
-    // of the whole run and the mails it is about to send go to disk in one commit.
-    std::vector<std::string> sentences;
-    std::vector<bool> mails;
-    sentences.reserve(selection.Due.Count());
-    for (size_t i = 0; i < selection.Due.Count(); ++i) {
-        const TTWEntry& entry = selection.Due[i];
-        sentences.push_back(ReminderSentence(entry, session.IniFiles.EntriesIni));
-        SetReminderMarks(entry, session.IniFiles);
-        mails.push_back(ReminderMailGoesOut(entry, session.Entries, selection.Options));
-        if (mails.back()) outbox.Add(entry.Id, entry.Name);
-    }
-    if (!CommitStores({&session.IniFiles.EntriesIni, &session.IniFiles.RemIni, &outbox.Store()}, &error))
-        return Fail(GetText(86) + " " + error);
-
     TIndyEngine engine;
-    const TTWEMailServerOptions& server = selection.Options.MailServer;
     bool all_sent = true;
-    for (size_t i = 0; i < selection.Due.Count(); ++i) {
-        const TTWEntry& entry = selection.Due[i];
-        std::string outcome;
-        if (mails[i]) {
-            std::optional<TReminderMail> mail = BuildReminderMail(entry.Id, session.Entries, selection.Options);
-            std::string failure =
-                mail ? engine.SendMail(server.Server, server.Port, server.AuthenticationRequired,
-                                       server.Username, server.Password, mail->To, mail->From, mail->Subject,
-                                       mail->Body)
-                     : kUnknownError;
-            outcome = failure.empty() ? GetText(154) : GetText(155) + ": " + failure;
-            all_sent = all_sent && failure.empty();
-            if (!outbox.Done(entry.Id, &error)) std::fprintf(stderr, "tagwacht-cli: %s\n", error.c_str());
-        }
-        PrintRow({std::to_string(entry.Id), entry.Name, sentences[i], outcome});
-    }
+    const TRemindRunOutcome outcome =
+        RemindDueEntries(session, selection.Due, selection.Options, engine, [&](const TRemindedEntry& line) {
+            std::string mail;
+            if (line.Mail.Result == TReminderMailResult::Sent) mail = GetText(154);
+            if (line.Mail.Result == TReminderMailResult::Failed) mail = GetText(155) + ": " + line.Mail.Error;
+            all_sent = all_sent && line.Mail.Result != TReminderMailResult::Failed;
+            PrintRow({std::to_string(line.Id), line.Name, line.Sentence, mail});
+        });
+    // Mails an earlier run left untried are reported, never sent again.
+    for (const auto& [id, name] : outcome.MailsInDoubt)
+        std::fprintf(stderr, "%s (%s)\n", Format(GetText(kTextMailMayBeUnsent), {std::to_string(id)}).c_str(),
+                     name.c_str());
+    if (!outcome.MarksSaved) return Fail(GetText(86) + " " + outcome.Error);
     status = WriteBack(session);
     return status == kExitOk && !all_sent ? kExitFailed : status;
 }

@@ -1,17 +1,10 @@
 #pragma once
 
 #include <memory>
-#include <string>
+
+#include "core/reminders/reminder_channels.h"
 
 namespace tw {
-
-/// Plays the reminder sound.
-class TSoundPlayer {
-public:
-    virtual ~TSoundPlayer() = default;
-    /// Starts playing the WAV file and returns at once; false when it cannot be started.
-    virtual bool Play(const std::string& wav_file) = 0;
-};
 
 /// Plays through the desktop's sound output.
 std::unique_ptr<TSoundPlayer> CreateDesktopSoundPlayer();

@@ -20,6 +20,7 @@
 
 #include "core/entries/entry.h"
 #include "core/entries/entry_files.h"
+#include "core/operations/entry_operations.h"
 #include "core/entries/list_view.h"
 #include "core/importexport/archive.h"
 #include "core/languages/languages.h"
@@ -346,8 +347,11 @@ void TfMain::ShowGiftTips() {
 
 void TfMain::RefreshList() {
     FillListView();
-    app_.Sort.SortDir = !app_.Sort.SortDir;
-    ColumnClick(app_.Sort.SortColumn);
+    // The sort is repeated in its direction: the click toggles it back. Without a sorted column
+    // there is no click, and the stored direction stays as it is.
+    const int column = app_.Sort.SortColumn;
+    if (column >= 0 && column < kListColumns) app_.Sort.SortDir = !app_.Sort.SortDir;
+    ColumnClick(column);
     UpdateCountPanel();
 }
 
@@ -368,6 +372,8 @@ bool TfMain::LoadEntriesAtStart() {
     UpdateCountPanel();
     SetMessagePanel(Q(GetText(167)));
     reading_panel_->hide();
+    // An archive unpacks into the data folder, which a read-only instance must leave alone.
+    Action(QStringLiteral("MainMenu_Programm_Import_Archive"))->setEnabled(!app_.Session.ReadOnly());
     setEnabled(true);
     return true;
 }
@@ -396,36 +402,33 @@ void TfMain::DetailsExecute() {
 void TfMain::NewExecute() {
     if (!hooks_.OpenAddChange) return;
     setEnabled(false);
-    hooks_.OpenAddChange(0, -1);
+    hooks_.OpenAddChange(TWizardMode::NewEntry, -1);
 }
 
 void TfMain::EditExecute() {
     const int row = CurrentRow();
     if (row < 0) return ShowText(136, TMsgIcon::Error);
     if (HighlightedCount() >= 2) return ShowText(137, TMsgIcon::Error);
-    if (hooks_.OpenAddChange) hooks_.OpenAddChange(1, model_->IdAt(row));
+    if (hooks_.OpenAddChange) hooks_.OpenAddChange(TWizardMode::ChangeEntry, model_->IdAt(row));
 }
 
 void TfMain::DeleteExecute() {
-    const auto delete_entry = [this](int id) {
-        if (const TTWEntry* entry = app_.Entries().FindId(id)) DeleteEntryData(*entry, app_.IniFiles());
-        app_.Entries().RemoveEntry(id);
-    };
     const std::vector<int> highlighted = HighlightedRows();
-    if (CurrentRow() < 0) {
+    bool confirmed = false;
+    if (CurrentRow() < 0)
         ShowText(136, TMsgIcon::Error);
-    } else if (highlighted.size() == 1) {
-        if (Ask(GetText(138))) {
-            delete_entry(model_->IdAt(highlighted.front()));
-            model_->RemoveRows(highlighted);
-        }
-    } else if (Ask(Format(GetText(139), {static_cast<long long>(highlighted.size())}))) {
-        for (int row : highlighted) delete_entry(model_->IdAt(row));
+    else if (highlighted.size() == 1)
+        confirmed = Ask(GetText(138));
+    else
+        confirmed = Ask(Format(GetText(139), {static_cast<long long>(highlighted.size())}));
+    if (confirmed) {
+        std::vector<int> ids;
+        for (int row : highlighted) ids.push_back(model_->IdAt(row));
+        const TDeleteOutcome outcome = DeleteEntries(app_.Session, ids);
         model_->RemoveRows(highlighted);
+        if (!outcome.Saved) ShowError(outcome.Error);
     }
-    // Deleting is a user-level operation: it is on disk when it ends.
-    std::string error;
-    if (!app_.IniFiles().WriteAll(&error)) ShowError(error);
+    // The count is shown again whatever the answer.
     UpdateCountPanel();
 }
 
@@ -440,7 +443,7 @@ void TfMain::ListDoubleClick() {
             if (hooks_.OpenDetails) hooks_.OpenDetails(id);
             break;
         case 1:
-            if (hooks_.OpenAddChange) hooks_.OpenAddChange(1, id);
+            if (hooks_.OpenAddChange) hooks_.OpenAddChange(TWizardMode::ChangeEntry, id);
             break;
         case 2:
             DeleteExecute();
@@ -522,18 +525,17 @@ void TfMain::ImportArchiveFrom(const std::string& path) {
     // A hand-over may arrive while another window holds the main window disabled; it stays so.
     const bool was_enabled = isEnabled();
     setEnabled(false);
-    const int result = hooks_.ImportArchive ? hooks_.ImportArchive(path)
-                                            : static_cast<int>(ImportArchive(app_.Session, path));
+    const TImportResult result = hooks_.ImportArchive ? hooks_.ImportArchive(path) : ImportArchive(app_.Session, path);
     setEnabled(was_enabled);
-    if (result == 2) {
+    switch (result) {
+    case TImportResult::Done:
         ResetLastCheck();
         RefreshList();
-        ShowText(130, TMsgIcon::Information);
-    } else if (result == 1) {
-        ShowText(176, TMsgIcon::Information);
-    } else {
-        ShowText(132, TMsgIcon::Error);
+        return ShowText(130, TMsgIcon::Information);
+    case TImportResult::Cancelled: return ShowText(176, TMsgIcon::Information);
+    case TImportResult::Failed: break;
     }
+    ShowText(132, TMsgIcon::Error);
 }
 
 void TfMain::ImportArchiveExecute() {

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include "core/importexport/import_result.h"
 #include "core/options/options.h"
 
 class QAction;
@@ -26,12 +27,18 @@ class TTagwacht;
 
 /// What the main window opens in other windows. A window that does not exist yet leaves its
 /// hook empty, and the actions that need it stay disabled.
+/// How the entry wizard is opened.
+enum class TWizardMode {
+    NewEntry,     ///< a new entry (id -1)
+    ChangeEntry,  ///< the entry with the id given
+};
+
 struct TMainWindowHooks {
-    std::function<void(int mode, int id)> OpenAddChange;  ///< the entry wizard: 0 new (id -1), 1 change
-    std::function<void(int id)> OpenDetails;              ///< the details window
-    std::function<void()> ShowLanguageWindow;             ///< the language window
-    /// Imports an archive file handed over by a second start: 0 failed, 1 cancelled, 2 done.
-    std::function<int(const std::string& path)> ImportArchive;
+    std::function<void(TWizardMode mode, int id)> OpenAddChange;  ///< the entry wizard
+    std::function<void(int id)> OpenDetails;                      ///< the details window
+    std::function<void()> ShowLanguageWindow;                     ///< the language window
+    /// Imports an archive file handed over by a second start (the core's import by default).
+    std::function<TImportResult(const std::string& path)> ImportArchive;
 };
 
 /// The main window: the entry list with menu bar, tool bar and status bar, the gift-tips view
@@ -53,7 +60,8 @@ public:
     void ColumnClick(int column, bool ctrl = false);
     /// After an import or the wizard: fill, keep the order direction, count panel.
     void RefreshList();
-    /// The loading at start-up: disabled window, entries read, list filled, status texts.
+    /// The loading at start-up: disabled window, entries read, list filled, status texts; the
+    /// archive import is disabled when the data folder is read-only.
     bool LoadEntriesAtStart();
 
     // The actions on entries.

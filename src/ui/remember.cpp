@@ -1,7 +1,6 @@
 #include "ui/remember.h"
 
 #include "core/languages/languages.h"
-#include "core/reminders/reminder_mail.h"
 #include "core/text/messages.h"
 #include "ui/tagwacht.h"
 
@@ -26,16 +25,6 @@ std::unique_ptr<TSpeechControl> TTWRemember::SpeakText(const std::string& text) 
 void TTWRemember::BlinkKeyboard() {
     if (!lights_) return;
     tw::BlinkKeyboard(*lights_, StopBlink, [](int milliseconds) { Messages().WaitProcessing(milliseconds); });
-}
-
-bool TTWRemember::SendReminderMail(int id) {
-    const std::optional<TReminderMail> mail = BuildReminderMail(id, app_.Entries(), app_.Options);
-    if (!mail) return false;
-    const TTWEMailServerOptions& server = app_.Options.MailServer;
-    return app_.Engine
-        .SendMail(server.Server, server.Port, server.AuthenticationRequired, server.Username, server.Password,
-                  mail->To, mail->From, mail->Subject, mail->Body)
-        .empty();
 }
 
 }  // namespace tw

@@ -11,9 +11,9 @@ namespace tw {
 
 class TTagwacht;
 
-/// The reminder's channels: sound, speech, the keyboard-light show and the e-mail. Each reaches
-/// the desktop through an exchangeable piece, so that tests can count what fired; a piece that
-/// is missing makes its channel do nothing.
+/// The reminder's desktop channels: sound, speech and the keyboard-light show. Each reaches the
+/// desktop through an exchangeable piece, so that tests can count what fired; a piece that is
+/// missing makes its channel do nothing. The e-mail is the core's (remind_operations.h).
 class TTWRemember {
   public:
     explicit TTWRemember(TTagwacht& app) : app_(app) {}
@@ -35,10 +35,6 @@ class TTWRemember {
 
     /// The light show on the keyboard lock lights; the lights end as they were.
     void BlinkKeyboard();
-
-    /// Sends the reminder e-mail of the entry with that id in the main collection; true when the
-    /// server accepted it. Nothing is retried or queued.
-    bool SendReminderMail(int id);
 
   private:
     TTagwacht& app_;

@@ -24,6 +24,7 @@
 #include "platform/speech.h"
 #include "ui/gift_tips_view.h"
 #include "ui/main_window.h"
+#include "core/operations/remind_operations.h"
 #include "ui/remember.h"
 #include "ui/tagwacht.h"
 #include "ui/translation.h"
@@ -247,10 +248,9 @@ void TfRemember::ShowStep(int index) {
     SetValue(age_, entry.AgeText());
     ShowPicture(due_entry, entry);
 
-    // Worded before the marks change what counts as caught up.
-    const std::string sentence = ReminderSentence(entry, app_.IniFiles().EntriesIni);
-    SetValue(when_, ReminderWhenText(entry, app_.IniFiles().EntriesIni));
-    MarkReminded(entry, app_.IniFiles());
+    const TReminderStep step = StartReminderStep(app_.Session, entry);
+    const std::string& sentence = step.Sentence;
+    SetValue(when_, step.WhenText);
 
     Messages().ProcessMessages();
     show();
@@ -292,7 +292,8 @@ void TfRemember::FireChannels(const TTWEntry& entry, const std::string& sentence
         SetButtonsEnabled(false);
         send_mail_->setText(Q(GetText(153)));
         Messages().ProcessMessages();
-        const bool sent = remember.SendReminderMail(entry.Id);
+        const bool sent =
+            SendReminderMail(app_.Session, entry, app_.Options, app_.Engine).Result == TReminderMailResult::Sent;
         send_mail_->setText(Q(GetText(sent ? 154 : 155)));
     }
     SetButtonsEnabled(true);

@@ -106,8 +106,8 @@ TEST_F(MainWindowTest, SelectionChecksOfDetailsAndEdit) {
     TfMain& window = fixture.Window();
     std::vector<std::pair<int, int>> wizard;
     std::vector<int> details;
-    window.SetHooks({[&](int mode, int id) {
-                         wizard.push_back({mode, id});
+    window.SetHooks({[&](TWizardMode mode, int id) {
+                         wizard.push_back({static_cast<int>(mode), id});
                      },
                      [&](int id) { details.push_back(id); },
                      {},
@@ -154,8 +154,8 @@ TEST_F(MainWindowTest, DoubleClickFollowsTheOptions) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         std::vector<std::pair<int, int>> wizard;
         std::vector<int> details;
-        window.SetHooks({[&](int mode, int id) {
-                             wizard.push_back({mode, id});
+        window.SetHooks({[&](TWizardMode mode, int id) {
+                             wizard.push_back({static_cast<int>(mode), id});
                          },
                          [&](int id) { details.push_back(id); },
                          {},
@@ -314,16 +314,16 @@ TEST_F(MainWindowTest, HandOverImportsOneArchiveAndRefusesSeveralLines) {
     TMainWindowFixture fixture(kLater);
     TfMain& window = fixture.Window();
     std::vector<std::string> imported;
-    int result = 2;
+    TImportResult result = TImportResult::Done;
     window.SetHooks({{}, {}, {}, [&](const std::string& path) {
                          imported.push_back(path);
                          return result;
                      }});
     window.HandOverReceived({"/tmp/a.twf", "/tmp/b.twf"});
     window.HandOverReceived({"/tmp/a.twf"});
-    result = 1;
+    result = TImportResult::Cancelled;
     window.HandOverReceived({"/tmp/c.twf"});
-    result = 0;
+    result = TImportResult::Failed;
     window.HandOverReceived({"/tmp/d.twf"});
     EXPECT_EQ(imported, (std::vector<std::string>{"/tmp/a.twf", "/tmp/c.twf", "/tmp/d.twf"}));
     EXPECT_EQ(fixture.Messages().Boxes,
@@ -335,7 +335,7 @@ TEST_F(MainWindowTest, HandOverImportsOneArchiveAndRefusesSeveralLines) {
 TEST_F(MainWindowTest, HandOverDuringAnOpenDialogLeavesTheMainWindowDisabled) {
     TMainWindowFixture fixture(kLater);
     TfMain& window = fixture.Window();
-    window.SetHooks({{}, {}, {}, [](const std::string&) { return 2; }});
+    window.SetHooks({{}, {}, {}, [](const std::string&) { return TImportResult::Done; }});
     window.setEnabled(false);
     window.HandOverReceived({"/tmp/a.twf"});
     EXPECT_FALSE(window.isEnabled());

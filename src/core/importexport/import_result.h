@@ -2,8 +2,7 @@
 
 namespace tw {
 
-/// Outcome of the program's own archive import and of the imports that share its result codes;
-/// the values are the codes the windows act on.
+/// Outcome of the program's own archive import and of the imports that share its result codes.
 enum class TImportResult {
     Failed = 0,     ///< nothing was added (or what was added could not be saved and was taken back)
     Cancelled = 1,  ///< stopped through the progress window; the data are as before the import

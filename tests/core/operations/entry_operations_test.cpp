@@ -1,0 +1,148 @@
+#include "core/operations/entry_operations.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "core/test_support.h"
+#include "core/text/files.h"
+
+namespace tw {
+namespace {
+
+using test::D;
+using test::ReadFile;
+using test::TTempDir;
+using test::WriteFile;
+
+class EntryOperations : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WriteFile(data_.File("options.ini"), "[Language]\r\nCurrentLang=german.twl\r\n");
+        std::string error;
+        ASSERT_TRUE(session_.Open(TAGWACHT_RESOURCE_DIR, data_.Path(), &error)) << error;
+        ASSERT_TRUE(session_.Entries.LoadEntries(session_.IniFiles));
+    }
+
+    static TTWEntry Person(const std::string& name, const std::string& image = "") {
+        TTWEntry entry;
+        entry.Id = -1;
+        entry.Name = name;
+        entry.Date = D(10, 5, 1990);
+        entry.Image = image;
+        entry.RememberTimes = {rtStandard};
+        entry.RememberOptions = {roStandard};
+        return entry;
+    }
+
+    std::string Picture(int id, const std::string& extension) const {
+        return data_.File("images/" + std::to_string(id) + extension);
+    }
+
+    test::TScopedClock clock_{D(1, 6, 2024) + 0.5};
+    test::TRecordingMessages messages_;
+    TTempDir data_;
+    TTempDir pictures_;  // the user's own pictures
+    TCoreSession session_;
+};
+
+TEST_F(EntryOperations, ANewEntryGetsTheFreeIdItsMarkAndACopyOfItsPicture) {
+    WriteFile(pictures_.File("Urlaub.JPG"), "jpeg bytes");
+    TSaveEntryOutcome first = SaveEntry(session_, Person("Anna", pictures_.File("Urlaub.JPG")));
+    TSaveEntryOutcome second = SaveEntry(session_, Person("Bert"));
+    ASSERT_EQ(first.Result, TSaveEntryResult::Saved) << first.Error;
+    ASSERT_EQ(second.Result, TSaveEntryResult::Saved) << second.Error;
+    EXPECT_EQ(first.Id, 0);
+    EXPECT_EQ(second.Id, 1);
+    EXPECT_EQ(ReadFile(Picture(0, ".jpg")), "jpeg bytes");
+    EXPECT_TRUE(FileExists(pictures_.File("Urlaub.JPG"))) << "the user's file stays";
+
+    // On disk and in the collection alike; the occurrence of the creation year is marked, so it
+    // is never caught up.
+    TIniStore entries;
+    ASSERT_TRUE(entries.Open(data_.File("entries.ini")));
+    EXPECT_EQ(entries.ReadString("0", "Image", ""), Picture(0, ".jpg"));
+    EXPECT_TRUE(entries.ValueExists("0", "REM_34"));
+    EXPECT_NE(ReadFile(data_.File("eoptions.ini")).find("[1]"), std::string::npos);
+    ASSERT_EQ(session_.Entries.Count(), 2u);
+    EXPECT_EQ(session_.Entries.FindId(0)->Image, Picture(0, ".jpg"));
+}
+
+TEST_F(EntryOperations, AChangedEntryReplacesOrLosesItsPicture) {
+    WriteFile(pictures_.File("a.jpeg"), "first");
+    WriteFile(pictures_.File("b.PNG"), "second");
+    const int id = SaveEntry(session_, Person("Anna", pictures_.File("a.jpeg"))).Id;
+    session_.Entries.FindId(id)->Missed = true;
+
+    TTWEntry changed = *session_.Entries.FindId(id);
+    changed.Name = "Anna Berg";
+    changed.Image = pictures_.File("b.PNG");
+    ASSERT_EQ(SaveEntry(session_, changed).Result, TSaveEntryResult::Saved);
+    EXPECT_EQ(ReadFile(Picture(id, ".png")), "second");
+    EXPECT_FALSE(FileExists(Picture(id, ".jpeg"))) << "the replaced picture goes";
+    EXPECT_EQ(session_.Entries.FindId(id)->Name, "Anna Berg");
+    EXPECT_FALSE(session_.Entries.FindId(id)->Missed) << "the next check considers it afresh";
+    EXPECT_EQ(session_.Entries.Count(), 1u);
+
+    changed.Image.clear();
+    ASSERT_EQ(SaveEntry(session_, changed).Result, TSaveEntryResult::Saved);
+    EXPECT_FALSE(FileExists(Picture(id, ".png")));
+    EXPECT_TRUE(FileExists(pictures_.File("b.PNG")));
+}
+
+TEST_F(EntryOperations, WhatCannotBeSavedIsNotShownAndAnInvalidEntryIsNotWritten) {
+    EXPECT_EQ(SaveEntry(session_, Person("A")).Result, TSaveEntryResult::Invalid);
+    EXPECT_FALSE(FileExists(data_.File("entries.ini")));
+
+    // A file-size limit makes the write fail as a full disk would.
+    ASSERT_EQ(SaveEntry(session_, Person(std::string(200, 'x'))).Result, TSaveEntryResult::Saved);
+    const std::string before = ReadFile(data_.File("entries.ini"));
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = before.size();
+    setrlimit(RLIMIT_FSIZE, &small);
+    TSaveEntryOutcome full = SaveEntry(session_, Person(std::string(200, 'y')));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, old_handler);
+
+    EXPECT_EQ(full.Result, TSaveEntryResult::NotWritten);
+    EXPECT_NE(full.Error.find("entries.ini"), std::string::npos) << full.Error;
+    EXPECT_EQ(ReadFile(data_.File("entries.ini")), before);
+    EXPECT_EQ(session_.Entries.Count(), 1u) << "the list shows only what the files hold";
+    std::string error;
+    ASSERT_TRUE(session_.IniFiles.WriteAll(&error)) << error;
+    EXPECT_EQ(ReadFile(data_.File("entries.ini")), before) << "the taken-back entry never reaches the disk";
+}
+
+TEST_F(EntryOperations, DeletingTakesEntriesOutOfFilesAndListWithTheirPictures) {
+    WriteFile(pictures_.File("a.jpg"), "jpeg");
+    for (const char* name : {"Anna", "Bert", "Clara"})
+        ASSERT_EQ(SaveEntry(session_, Person(name, pictures_.File("a.jpg"))).Result, TSaveEntryResult::Saved);
+    TDeleteOutcome outcome = DeleteEntries(session_, {0, 2, 7});
+    EXPECT_TRUE(outcome.Saved) << outcome.Error;
+    EXPECT_EQ(outcome.Deleted, 2) << "id 7 is not there";
+    ASSERT_EQ(session_.Entries.Count(), 1u);
+    EXPECT_EQ(session_.Entries[0].Name, "Bert");
+    EXPECT_FALSE(FileExists(Picture(0, ".jpg")));
+    EXPECT_TRUE(FileExists(Picture(1, ".jpg")));
+    EXPECT_FALSE(FileExists(Picture(2, ".jpg")));
+    for (const char* file : {"entries.ini", "eoptions.ini"}) {
+        const std::string text = ReadFile(data_.File(file));
+        EXPECT_EQ(text.find("[0]"), std::string::npos) << file;
+        EXPECT_NE(text.find("[1]"), std::string::npos) << file;
+        EXPECT_EQ(text.find("[2]"), std::string::npos) << file;
+    }
+}
+
+TEST(PictureFileName, IdAndTheLowerCasedExtension) {
+    EXPECT_EQ(PictureFileName(5, "/home/u/Foto.JPG"), "5.jpg");
+    EXPECT_EQ(PictureFileName(5, "/home/u/a.b/Foto"), "5");
+    EXPECT_EQ(PictureFileName(12, "bild.Jpeg"), "12.jpeg");
+}
+
+}  // namespace
+}  // namespace tw

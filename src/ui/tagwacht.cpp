@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/importexport/archive.h"
 #include "core/languages/languages.h"
+#include "core/languages/text_ids.h"
 #include "core/text/count_text.h"
 #include "core/text/files.h"
 #include "core/text/messages.h"
@@ -16,17 +16,6 @@ namespace tw {
 namespace {
 
 TTagwacht* g_app = nullptr;
-
-// An archive import that failed half-way may leave its working folders behind; only empty ones
-// go, so nothing the user might still want is removed.
-void RemoveEmptyImportFolders(const std::string& data_dir) {
-    std::error_code ignored;
-    const std::filesystem::path temp = std::filesystem::path(data_dir) / kImportTempFolder;
-    for (const std::filesystem::path& path : {temp / kImagesFolder, temp}) {
-        if (std::filesystem::is_directory(path, ignored) && std::filesystem::is_empty(path, ignored))
-            std::filesystem::remove(path, ignored);
-    }
-}
 
 }  // namespace
 
@@ -45,14 +34,15 @@ TOptionsFiles TTagwacht::OptionsFiles() {
 
 bool TTagwacht::Construct(const TStartupSettings& settings, const std::function<void()>& translate_main,
                           const TWindowLayout& design_layout, std::string* error) {
-    if (!Session.Open(settings.ProgramDir, settings.DataDir, error)) return false;
+    // The folder's lock is held for the whole run; a second instance, started on purpose while
+    // another one runs, shows the entries but writes nothing.
+    if (!Session.Open(settings.ProgramDir, settings.DataDir, error, TDataAccess::ReadIfBusy)) return false;
     HelpFile = Session.ProgramDir + "/manual/index.html";
     Online = false;
     // Read once, before anything is shown; their messages are German whatever the language.
     GiftTips.RefreshOnline(Online);
     GiftTips.LoadFiles(Session.ProgramDir);
     GiftTipsView = std::make_unique<TGiftTipsView>(GiftTips, [this] { return &Entries(); });
-    RemoveEmptyImportFolders(Session.DataDir);
 
     Engine.SetClockSetter(&ClockSetter);
     Update = std::make_unique<TTWUpdate>(Engine, Session.IniFiles.OptionsIni, Online);
@@ -67,10 +57,13 @@ bool TTagwacht::Construct(const TStartupSettings& settings, const std::function<
     Autostart = std::make_unique<TAutostart>(settings.ExecutablePath);
     TOptionsFiles files = OptionsFiles();
     LoadOptions(Options, files, Sort, kListColumns, design_layout);
-    FirstRunAfterInstallation();
+    // The marker stays for the instance that can store what the first run switches on.
+    if (!Session.ReadOnly()) FirstRunAfterInstallation();
 
     CheckAndClose = Options.ProgramOptions.ThenClose && settings.FirstArgumentIsAutostart;
     if (CheckAndClose) TrayIcon->SetTip(TrayIcon->Tip() + "\n\r" + QString::fromStdString(GetText(166)));
+    // Said once here; every write-back of this run is then skipped without a word.
+    if (Session.ReadOnly()) Messages().MsgBox(GetText(kTextFolderReadOnly), TMsgButtons::Ok, TMsgIcon::Information);
     return true;
 }
 

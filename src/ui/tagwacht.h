@@ -56,10 +56,12 @@ public:
     TTWIniFiles& IniFiles() { return Session.IniFiles; }
 
     /// Builds everything in start-up order up to the options: folders and data files, paths,
-    /// left-over import folders, update check, tray icon, languages, options, first-run marker,
-    /// check-and-close mode. translate_main runs right after the language texts are loaded.
-    /// False with the error text when the data folder or files cannot be used or there is no
-    /// language (the caller reports and ends).
+    /// update check, tray icon, languages, options, first-run marker, check-and-close mode.
+    /// translate_main runs right after the language texts are loaded. The data folder's lock is
+    /// taken for the object's life; when another process holds it, the session is read-only
+    /// (Session.ReadOnly()): one box says so, the first-run marker is left alone, and nothing
+    /// is written. False with the error text when the data folder or files cannot be used or
+    /// there is no language (the caller reports and ends).
     bool Construct(const TStartupSettings& settings, const std::function<void()>& translate_main,
                    const TWindowLayout& design_layout, std::string* error);
 

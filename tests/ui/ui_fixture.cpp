@@ -15,7 +15,8 @@
 namespace tw::test {
 
 TMainWindowFixture::TMainWindowFixture(const std::vector<TFixtureEntry>& entries, bool then_close,
-                                       bool autostart_argument) {
+                                       bool autostart_argument,
+                                       const std::function<void(const std::string& data_dir)>& before_start) {
     if (const char* home = std::getenv("XDG_CONFIG_HOME")) old_config_home_ = home;
     setenv("XDG_CONFIG_HOME", config_.Path().c_str(), 1);
     {
@@ -58,6 +59,7 @@ TMainWindowFixture::TMainWindowFixture(const std::vector<TFixtureEntry>& entries
         files.OptionsIni.WriteBool("Program", "ThenClose", true);
         EXPECT_TRUE(files.WriteAll(&error)) << error;
     }
+    if (before_start) before_start(data_.Path());
     app_ = std::make_unique<TTagwacht>();
     SetApp(app_.get());
     window_ = std::make_unique<TfMain>(*app_);

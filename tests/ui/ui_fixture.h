@@ -31,8 +31,11 @@ struct TFixtureEntry {
 /// autostart folder is a temporary one.
 class TMainWindowFixture {
 public:
+    /// before_start runs once the data files are written, before the application object opens
+    /// them (another writer of the folder takes its lock there).
     explicit TMainWindowFixture(const std::vector<TFixtureEntry>& entries, bool then_close = false,
-                                bool autostart_argument = false);
+                                bool autostart_argument = false,
+                                const std::function<void(const std::string& data_dir)>& before_start = {});
     ~TMainWindowFixture();
 
     TTagwacht& App() { return *app_; }

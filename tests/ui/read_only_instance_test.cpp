@@ -1,0 +1,98 @@
+// One writer per data folder: the desktop program holds the folder's lock for its whole run, and
+// a second instance on a held folder shows the entries but writes nothing.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "core/app/data_lock.h"
+#include "core/languages/languages.h"
+#include "core/languages/text_ids.h"
+#include "core/options/options.h"
+#include "ui/ui_fixture.h"
+
+namespace tw::test {
+namespace {
+
+using ::testing::UnorderedElementsAre;
+
+// Every file of a folder by name, with its bytes.
+std::map<std::string, std::string> FolderFiles(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& item : std::filesystem::directory_iterator(folder))
+        if (item.is_regular_file()) files[item.path().filename().string()] = ReadFile(item.path().string());
+    return files;
+}
+
+const std::vector<TFixtureEntry> kTwo = {{"Berta", "20.05.1990"}, {"Anton", "02.01.1985"}};
+
+class ReadOnlyInstance : public ::testing::Test {
+  protected:
+    TScopedClock clock_{D(11, 12, 2026) + 0.5};
+};
+
+TEST_F(ReadOnlyInstance, FolderHeldElsewhereShowsTheEntriesSaysSoOnceAndWritesNothing) {
+    TDataFolderLock other_instance;
+    std::map<std::string, std::string> before;
+    TMainWindowFixture fixture(kTwo, false, false, [&](const std::string& data_dir) {
+        std::string error;
+        ASSERT_EQ(other_instance.Acquire(data_dir, 0, &error), TDataFolderLock::TResult::Locked) << error;
+        before = FolderFiles(data_dir);
+    });
+    TfMain& window = fixture.Window();
+    ASSERT_TRUE(fixture.App().Session.ReadOnly());
+    EXPECT_THAT(fixture.ListedNames(), UnorderedElementsAre("Anton", "Berta"));
+    ASSERT_EQ(fixture.Messages().Boxes.size(), 1u);
+    EXPECT_FALSE(GetText(kTextFolderReadOnly).empty());
+    EXPECT_EQ(fixture.Messages().Boxes[0], GetText(kTextFolderReadOnly));
+    EXPECT_FALSE(window.Action(QStringLiteral("MainMenu_Programm_Import_Archive"))->isEnabled());
+
+    // A delete happens in the window and is asked for; nothing of it reaches the files.
+    fixture.Highlight({0});
+    fixture.Messages().Answers = {TMsgAnswer::Yes};
+    window.DeleteExecute();
+    EXPECT_EQ(fixture.ListedNames().size(), 1u);
+    // The options window's saving and the close-time routine complain as little.
+    TOptionsFiles files = fixture.App().OptionsFiles();
+    SaveOptions(fixture.App().Options, files, TSaveMode::Full, window.CurrentLayout(), fixture.App().Sort);
+    window.show();
+    window.close();
+    EXPECT_TRUE(fixture.App().IsShutDown());
+    EXPECT_TRUE(fixture.App().ShutDown(window.CurrentLayout()));
+
+    ASSERT_EQ(fixture.Messages().Boxes.size(), 2u);  // the read-only notice and the delete question
+    EXPECT_EQ(fixture.Messages().Boxes[1], GetText(138));
+    EXPECT_EQ(FolderFiles(fixture.DataDir().Path()), before);
+}
+
+TEST_F(ReadOnlyInstance, FreeFolderIsHeldForTheWholeRunAndWritten) {
+    TMainWindowFixture fixture(kTwo);
+    TDataFolderLock second_instance;
+    const auto held = [&] {
+        std::string error;
+        return second_instance.Acquire(fixture.DataDir().Path(), 0, &error) == TDataFolderLock::TResult::Busy;
+    };
+    EXPECT_FALSE(fixture.App().Session.ReadOnly());
+    EXPECT_TRUE(fixture.Messages().Boxes.empty());
+    EXPECT_TRUE(fixture.Window().Action(QStringLiteral("MainMenu_Programm_Import_Archive"))->isEnabled());
+    EXPECT_TRUE(held());
+
+    const std::string gone = fixture.ListedNames().at(0);
+    const std::string kept = fixture.ListedNames().at(1);
+    fixture.Highlight({0});
+    fixture.Messages().Answers = {TMsgAnswer::Yes};
+    fixture.Window().DeleteExecute();
+    const std::string entries = ReadFile(fixture.DataDir().File("entries.ini"));
+    EXPECT_EQ(entries.find(gone), std::string::npos);
+    EXPECT_NE(entries.find(kept), std::string::npos);
+    EXPECT_TRUE(held());
+    fixture.Window().close();
+    EXPECT_TRUE(held());
+}
+
+}  // namespace
+}  // namespace tw::test

@@ -14,6 +14,7 @@
 #include "core/importexport/old_data_file.h"
 #include "core/importexport/winremind.h"
 #include "core/languages/languages.h"
+#include "core/languages/text_ids.h"
 #include "core/text/text_helpers.h"
 #include "report/pdf_report.h"
 
@@ -51,18 +52,18 @@ std::vector<int> CollectionIds(const TCoreSession& session) {
 
 int ReportCsvImport(const TCsvImportOutcome& outcome) {
     switch (outcome.Result) {
-    case TCsvImportResult::AllImported: return Report(true, 130);
-    case TCsvImportResult::LinesSkipped: return Report(true, 131);
-    case TCsvImportResult::Cancelled: return Report(true, 176);
+    case TCsvImportResult::AllImported: return Report(true, kTextImportDone);
+    case TCsvImportResult::LinesSkipped: return Report(true, kTextImportSkipped);
+    case TCsvImportResult::Cancelled: return Report(true, kTextImportCancelled);
     case TCsvImportResult::Failed: break;
     }
-    return FailWith(132, outcome.Error);
+    return FailWith(kTextImportFailed, outcome.Error);
 }
 
 int ReportCsvExport(TCsvExportResult result, const std::string& error) {
-    if (result == TCsvExportResult::Written) return Report(true, 125);
-    if (result == TCsvExportResult::Cancelled) return Report(true, 175);
-    return FailWith(126, error);
+    if (result == TCsvExportResult::Written) return Report(true, kTextExportDone);
+    if (result == TCsvExportResult::Cancelled) return Report(true, kTextExportCancelled);
+    return FailWith(kTextExportFailed, error);
 }
 
 }  // namespace
@@ -79,9 +80,9 @@ int RunImport(TCoreSession& session, const std::vector<std::string>& words) {
 
     if (extension == ".twf") {
         const TImportResult result = ImportArchive(session, file);
-        if (result == TImportResult::Done) return Report(true, 130);
-        if (result == TImportResult::Cancelled) return Report(true, 176);
-        return Report(false, 132);
+        if (result == TImportResult::Done) return Report(true, kTextImportDone);
+        if (result == TImportResult::Cancelled) return Report(true, kTextImportCancelled);
+        return Report(false, kTextImportFailed);
     }
     if (extension == ".csv" || extension == ".txt") {
         TCsvImportSettings settings;
@@ -90,20 +91,20 @@ int RunImport(TCoreSession& session, const std::vector<std::string>& words) {
             if (!fields) return UsageError("--fields takes field codes 0..6 separated by commas");
             settings.Fields = *fields;
         }
-        if (!IsCompleteImportSelection(settings.Fields)) return Fail(GetText(129));
+        if (!IsCompleteImportSelection(settings.Fields)) return Fail(GetText(kTextImportFieldsIncomplete));
         settings.SkipFirstLine = args.Has("--skip-first-line");
         return ReportCsvImport(ImportCSV(session, settings, file));
     }
     if (extension == ".geb") return ReportCsvImport(ImportBirthday2000(session, file));
     if (extension == ".bkp") {
-        if (ImportWinRemind(session, file, &error)) return Report(true, 130);
-        return FailWith(132, error);
+        if (ImportWinRemind(session, file, &error)) return Report(true, kTextImportDone);
+        return FailWith(kTextImportFailed, error);
     }
     if (extension == ".twd") {
         const TOldDataOutcome outcome = ImportOldData(session, file);
         if (outcome.Result == TImportResult::Done) return Report(true, outcome.Skipped > 0 ? 131 : 130);
-        if (outcome.Result == TImportResult::Cancelled) return Report(true, 176);
-        return FailWith(132, outcome.Error);
+        if (outcome.Result == TImportResult::Cancelled) return Report(true, kTextImportCancelled);
+        return FailWith(kTextImportFailed, outcome.Error);
     }
     if (extension == ".vcf") {
         int mail = kMailNone;
@@ -119,12 +120,12 @@ int RunImport(TCoreSession& session, const std::vector<std::string>& words) {
             remark = *number;
         }
         switch (ImportContacts(session, file, mail, remark, &error)) {
-        case TContactsImportResult::Done: return Report(true, 130);
-        case TContactsImportResult::Skipped: return Report(true, 131);
-        case TContactsImportResult::Cancelled: return Report(true, 176);
+        case TContactsImportResult::Done: return Report(true, kTextImportDone);
+        case TContactsImportResult::Skipped: return Report(true, kTextImportSkipped);
+        case TContactsImportResult::Cancelled: return Report(true, kTextImportCancelled);
         case TContactsImportResult::Failed: break;
         }
-        return Fail(error.empty() ? GetText(133) : GetText(132) + " " + error);
+        return Fail(error.empty() ? GetText(kTextNoVCards) : GetText(kTextImportFailed) + " " + error);
     }
     return UsageError("import: unknown file type \"" + extension + "\" (.twf .csv .txt .geb .bkp .twd .vcf)");
 }
@@ -143,7 +144,7 @@ int RunExport(TCoreSession& session, const std::vector<std::string>& words) {
     if (extension == ".twf") {
         const auto compression = args.Has("--store") ? TArchiveCompression::Store : TArchiveCompression::Deflate;
         const bool written = ExportArchive(session, file, compression);
-        return Report(written, written ? 125 : 126);
+        return Report(written, written ? kTextExportDone : kTextExportFailed);
     }
     if (extension == ".csv" || extension == ".txt") {
         TCsvExportSettings settings;
@@ -163,13 +164,13 @@ int RunExport(TCoreSession& session, const std::vector<std::string>& words) {
     }
     if (extension == ".pdf") {
         // The report is drawn with Qt Gui, off-screen.
-        if (!EnsureGuiApplication()) return Fail(GetText(126));
+        if (!EnsureGuiApplication()) return Fail(GetText(kTextExportFailed));
         const bool written = ExportPDF(session, file, CollectionIds(session));
-        return Report(written, written ? 125 : 126);
+        return Report(written, written ? kTextExportDone : kTextExportFailed);
     }
     if (extension == ".html" || extension == ".htm") {
-        if (ExportHTML(session, file, CollectionIds(session), &error)) return Report(true, 125);
-        return FailWith(126, error);
+        if (ExportHTML(session, file, CollectionIds(session), &error)) return Report(true, kTextExportDone);
+        return FailWith(kTextExportFailed, error);
     }
     return UsageError("export: unknown file type \"" + extension + "\" (.twf .csv .txt .geb .html .htm .pdf)");
 }

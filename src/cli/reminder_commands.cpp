@@ -99,8 +99,8 @@ int RunRemind(TCoreSession& session, const std::vector<std::string>& words) {
     const TRemindRunOutcome outcome =
         RemindDueEntries(session, selection.Due, selection.Options, engine, [&](const TRemindedEntry& line) {
             std::string mail;
-            if (line.Mail.Result == TReminderMailResult::Sent) mail = GetText(154);
-            if (line.Mail.Result == TReminderMailResult::Failed) mail = GetText(155) + ": " + line.Mail.Error;
+            if (line.Mail.Result == TReminderMailResult::Sent) mail = GetText(kTextMailSent);
+            if (line.Mail.Result == TReminderMailResult::Failed) mail = GetText(kTextMailNotSent) + ": " + line.Mail.Error;
             all_sent = all_sent && line.Mail.Result != TReminderMailResult::Failed;
             PrintRow({std::to_string(line.Id), line.Name, line.Sentence, mail});
         });
@@ -108,7 +108,7 @@ int RunRemind(TCoreSession& session, const std::vector<std::string>& words) {
     for (const auto& [id, name] : outcome.MailsInDoubt)
         std::fprintf(stderr, "%s (%s)\n", Format(GetText(kTextMailMayBeUnsent), {std::to_string(id)}).c_str(),
                      name.c_str());
-    if (!outcome.MarksSaved) return Fail(GetText(86) + " " + outcome.Error);
+    if (!outcome.MarksSaved) return Fail(GetText(kTextMarksNotSaved) + " " + outcome.Error);
     status = WriteBack(session);
     return status == kExitOk && !all_sent ? kExitFailed : status;
 }

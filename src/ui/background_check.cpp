@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "core/languages/languages.h"
+#include "core/languages/text_ids.h"
 #include "core/reminders/due_selection.h"
 #include "core/text/messages.h"
 #include "ui/tagwacht.h"
@@ -31,7 +32,7 @@ void TBackgroundCheck::CheckTick() {
         if (due_.Count() > 0) {
             if (starter_) starter_->StartReminders(due_);
         } else if (app_.CheckAndClose) {
-            app_.TrayIcon->SetTip(app_.TrayIcon->BaseTip + "\n\r" + QString::fromStdString(GetText(141)));
+            app_.TrayIcon->SetTip(app_.TrayIcon->BaseTip + "\n\r" + QString::fromStdString(GetText(kTextNothingDue)));
             close_timer_.start();
         }
     } else if (!start_tasks_done_ && enabled) {
@@ -56,7 +57,7 @@ void TBackgroundCheck::RemindNow() {
     SelectDueEntries(app_.Entries(), app_.IniFiles(), app_.Options, false, due_);
     IsNewDay(app_.LastCheck);
     if (due_.Count() == 0)
-        Messages().MsgBox(GetText(141), TMsgButtons::Ok, TMsgIcon::Information);
+        Messages().MsgBox(GetText(kTextNothingDue), TMsgButtons::Ok, TMsgIcon::Information);
     else if (starter_)
         starter_->StartReminders(due_);
 }

@@ -10,6 +10,7 @@
 
 #include "core/importexport/progress.h"
 #include "core/languages/languages.h"
+#include "core/languages/text_ids.h"
 #include "ui/translation.h"
 
 namespace tw {
@@ -72,7 +73,7 @@ void TfImportProgress::Tick() {
     }
     gauge_->setValue(std::min(state_.ProgressPosition, gauge_->maximum()));
     status_->setText(state_.ProgressMax == -1
-                         ? QString::fromStdString(GetText(188))
+                         ? QString::fromStdString(GetText(kTextPleaseWait))
                          : QStringLiteral("%1 / %2").arg(state_.ProgressPosition).arg(state_.ProgressMax));
 }
 

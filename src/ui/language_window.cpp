@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/languages/languages.h"
+#include "core/languages/text_ids.h"
 #include "core/net/site_url.h"
 #include "core/text/messages.h"
 #include "ui/translation.h"
@@ -169,17 +170,17 @@ void TfLanguage::lAvClick() {
 void TfLanguage::bSelectClick() {
     const int row = SelectedRow();
     if (row < 0) {
-        Messages().MsgBox(GetText(123), TMsgButtons::Ok, TMsgIcon::Error);
+        Messages().MsgBox(GetText(kTextSelectItemFirst), TMsgButtons::Ok, TMsgIcon::Error);
         return;
     }
     const std::string file = files_[static_cast<size_t>(row)];
     if (file == languages_.Current) {
-        Messages().MsgBox(GetText(134), TMsgButtons::Ok, TMsgIcon::Information);
+        Messages().MsgBox(GetText(kTextLanguageAlreadySelected), TMsgButtons::Ok, TMsgIcon::Information);
         close();
         return;
     }
     // The notice is still in the language the user knows until now.
-    const std::string notice = GetText(135);
+    const std::string notice = GetText(kTextLanguageChanged);
     languages_.SetCurrentLanguage(file);
     Messages().ProcessMessages();
     Messages().MsgBox(notice, TMsgButtons::Ok, TMsgIcon::Information);

@@ -24,6 +24,7 @@
 #include "core/entries/list_view.h"
 #include "core/importexport/archive.h"
 #include "core/languages/languages.h"
+#include "core/languages/text_ids.h"
 #include "core/net/site_url.h"
 #include "core/text/count_text.h"
 #include "core/text/date_text.h"
@@ -51,7 +52,7 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 void ShowText(int number, TMsgIcon icon) { Messages().MsgBox(GetText(number), TMsgButtons::Ok, icon); }
 
 // Texts 125 and 126: the export was written, or it failed.
-void ReportExport(bool written) { ShowText(written ? 125 : 126, written ? TMsgIcon::Information : TMsgIcon::Error); }
+void ReportExport(bool written) { ShowText(written ? kTextExportDone : kTextExportFailed, written ? TMsgIcon::Information : TMsgIcon::Error); }
 
 bool Ask(const std::string& question) {
     return Messages().MsgBox(question, TMsgButtons::YesNo, TMsgIcon::Question) == TMsgAnswer::Yes;
@@ -370,7 +371,7 @@ bool TfMain::LoadEntriesAtStart() {
     FillListView();
     ShowGiftTips();
     UpdateCountPanel();
-    SetMessagePanel(Q(GetText(167)));
+    SetMessagePanel(Q(GetText(kTextReady)));
     reading_panel_->hide();
     // An archive unpacks into the data folder, which a read-only instance must leave alone.
     Action(QStringLiteral("MainMenu_Programm_Import_Archive"))->setEnabled(!app_.Session.ReadOnly());
@@ -394,8 +395,8 @@ int TfMain::HighlightedCount() const { return static_cast<int>(list_->selectionM
 
 void TfMain::DetailsExecute() {
     const int row = CurrentRow();
-    if (row < 0) return ShowText(136, TMsgIcon::Error);
-    if (HighlightedCount() >= 2) return ShowText(170, TMsgIcon::Error);
+    if (row < 0) return ShowText(kTextSelectEntryFirst, TMsgIcon::Error);
+    if (HighlightedCount() >= 2) return ShowText(kTextSelectOneForDetails, TMsgIcon::Error);
     if (hooks_.OpenDetails) hooks_.OpenDetails(model_->IdAt(row));
 }
 
@@ -407,8 +408,8 @@ void TfMain::NewExecute() {
 
 void TfMain::EditExecute() {
     const int row = CurrentRow();
-    if (row < 0) return ShowText(136, TMsgIcon::Error);
-    if (HighlightedCount() >= 2) return ShowText(137, TMsgIcon::Error);
+    if (row < 0) return ShowText(kTextSelectEntryFirst, TMsgIcon::Error);
+    if (HighlightedCount() >= 2) return ShowText(kTextSelectOneToChange, TMsgIcon::Error);
     if (hooks_.OpenAddChange) hooks_.OpenAddChange(TWizardMode::ChangeEntry, model_->IdAt(row));
 }
 
@@ -416,11 +417,11 @@ void TfMain::DeleteExecute() {
     const std::vector<int> highlighted = HighlightedRows();
     bool confirmed = false;
     if (CurrentRow() < 0)
-        ShowText(136, TMsgIcon::Error);
+        ShowText(kTextSelectEntryFirst, TMsgIcon::Error);
     else if (highlighted.size() == 1)
-        confirmed = Ask(GetText(138));
+        confirmed = Ask(GetText(kTextDeleteOne));
     else
-        confirmed = Ask(Format(GetText(139), {static_cast<long long>(highlighted.size())}));
+        confirmed = Ask(Format(GetText(kTextDeleteMany), {static_cast<long long>(highlighted.size())}));
     if (confirmed) {
         std::vector<int> ids;
         for (int row : highlighted) ids.push_back(model_->IdAt(row));
@@ -516,7 +517,7 @@ void TfMain::OpenSiteAddress(const std::string& path_and_query) {
 }
 
 void TfMain::HandOverReceived(const QStringList& lines) {
-    if (lines.size() >= 2) return ShowText(172, TMsgIcon::Error);
+    if (lines.size() >= 2) return ShowText(kTextOneFileAtATime, TMsgIcon::Error);
     ImportArchiveFrom(lines.isEmpty() ? std::string() : lines.front().toStdString());
 }
 
@@ -531,11 +532,11 @@ void TfMain::ImportArchiveFrom(const std::string& path) {
     case TImportResult::Done:
         ResetLastCheck();
         RefreshList();
-        return ShowText(130, TMsgIcon::Information);
-    case TImportResult::Cancelled: return ShowText(176, TMsgIcon::Information);
+        return ShowText(kTextImportDone, TMsgIcon::Information);
+    case TImportResult::Cancelled: return ShowText(kTextImportCancelled, TMsgIcon::Information);
     case TImportResult::Failed: break;
     }
-    ShowText(132, TMsgIcon::Error);
+    ShowText(kTextImportFailed, TMsgIcon::Error);
 }
 
 void TfMain::ImportArchiveExecute() {
@@ -589,7 +590,7 @@ void TfMain::UpdateClock() {
     status_->SetPanelText(1, Q(DateToText(now)));
     status_->SetPanelText(2, Q(TimeToText(now)));
     const TCivilDate date = DecodeDate(now);
-    if (date.Day == 21 && date.Month == 3 && status_->PanelText(4) != Q(GetText(169))) SetMessagePanel(Q(GetText(168)));
+    if (date.Day == 21 && date.Month == 3 && status_->PanelText(4) != Q(GetText(kTextReadingEntries))) SetMessagePanel(Q(GetText(kTextSpringBegins)));
 }
 
 void TfMain::SetMessagePanel(const QString& text) { status_->SetPanelText(4, text); }

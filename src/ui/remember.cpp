@@ -1,6 +1,7 @@
 #include "ui/remember.h"
 
 #include "core/languages/languages.h"
+#include "core/languages/text_ids.h"
 #include "core/text/messages.h"
 #include "ui/tagwacht.h"
 
@@ -9,13 +10,13 @@ namespace tw {
 void TTWRemember::PlayReminderSound() {
     const std::string& file = app_.Options.ProgramOptions.RememberSound;
     if (!CheckSoundFile(file, true)) return;
-    if (!sound_ || !sound_->Play(file)) ShowError(GetText(kSoundErrorText));
+    if (!sound_ || !sound_->Play(file)) ShowError(GetText(kTextSoundNotPlayed));
 }
 
 std::unique_ptr<TSpeechControl> TTWRemember::SpeakText(const std::string& text) {
     std::unique_ptr<TSpeechControl> control = speech_ ? speech_->Speak(text) : nullptr;
     if (!control) {
-        ShowError(GetText(105));
+        ShowError(GetText(kTextSpeechNotStarted));
         return nullptr;
     }
     Messages().ProcessMessages();

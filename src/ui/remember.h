@@ -43,7 +43,4 @@ class TTWRemember {
     std::unique_ptr<TLockLights> lights_;
 };
 
-/// The error text shown when the reminder sound cannot be started.
-inline constexpr int kSoundErrorText = 193;
-
 }  // namespace tw

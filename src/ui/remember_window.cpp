@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "core/languages/languages.h"
+#include "core/languages/text_ids.h"
 #include "core/reminders/due_selection.h"
 #include "core/reminders/reminder_mail.h"
 #include "core/reminders/reminder_text.h"
@@ -215,15 +216,15 @@ void TfRemember::ShowStep(int index) {
     if (!due_ || index < 0 || static_cast<size_t>(index) >= due_->Count()) return;
     const int count = static_cast<int>(due_->Count());
     const bool last = index == count - 1;
-    back_->setText(index == 0 ? Q(GetText(12)) : QStringLiteral("<-- ") + Q(GetText(13)));
-    next_->setText(last ? Q(GetText(14)) : Q(GetText(15)) + QStringLiteral(" -->"));
+    back_->setText(index == 0 ? Q(GetText(kTextClose)) : QStringLiteral("<-- ") + Q(GetText(kTextBack)));
+    next_->setText(last ? Q(GetText(kTextFinish)) : Q(GetText(kTextNext)) + QStringLiteral(" -->"));
 
     if (app_.Remember) app_.Remember->StopBlink = true;
     current_step_ = index;
     progress_->setMaximum(count);
     progress_->setValue(index + 1);
     step_label_->setText(
-        Q(Format(GetText(143), {TFormatArg{index + 1LL}, TFormatArg{static_cast<long long>(count)}})));
+        Q(Format(GetText(kTextReminderStep), {TFormatArg{index + 1LL}, TFormatArg{static_cast<long long>(count)}})));
     big_panel_->hide();
     if (!isVisible()) return;
 
@@ -239,8 +240,8 @@ void TfRemember::ShowStep(int index) {
     send_mail_->clear();
 
     SetValue(name_, entry.Name);
-    std::string date = Format(GetText(118), {entry.BirthWeekdayText(), DateToText(entry.Date)});
-    if (entry.Event == 0) date += " (" + GetText(119) + ": " + entry.ZodiacSign() + ")";
+    std::string date = Format(GetText(kTextWeekdayAndDate), {entry.BirthWeekdayText(), DateToText(entry.Date)});
+    if (entry.Event == 0) date += " (" + GetText(kTextZodiacSign) + ": " + entry.ZodiacSign() + ")";
     SetValue(date_, date);
     SetValue(email_, entry.EMail);
     SetValue(remark_, entry.Remark);
@@ -285,12 +286,12 @@ void TfRemember::FireChannels(const TTWEntry& entry, const std::string& sentence
     if (entry.RememberOptions.Has(roKeyboard) && run == run_ && running_) keyboard_timer_.start();
     if (!entry.NetSendRecp.empty()) {
         SetButtonsEnabled(false);
-        const bool sent = app_.Engine.SendNetMessage(entry.NetSendServer, GetText(150), "Tagwacht", sentence);
+        const bool sent = app_.Engine.SendNetMessage(entry.NetSendServer, GetText(kTextNetMessageSender), "Tagwacht", sentence);
         net_send_->setText(Q(GetText(sent ? 151 : 152)));
     }
     if (ReminderMailGoesOut(entry, app_.Entries(), app_.Options)) {
         SetButtonsEnabled(false);
-        send_mail_->setText(Q(GetText(153)));
+        send_mail_->setText(Q(GetText(kTextSendingMail)));
         Messages().ProcessMessages();
         const bool sent =
             SendReminderMail(app_.Session, entry, app_.Options, app_.Engine).Result == TReminderMailResult::Sent;

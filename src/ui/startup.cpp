@@ -7,6 +7,7 @@
 
 #include "core/app/paths.h"
 #include "core/languages/languages.h"
+#include "core/languages/text_ids.h"
 #include "core/text/messages.h"
 #include "platform/desktop_notifier.h"
 #include "platform/instance.h"
@@ -111,7 +112,7 @@ int RunDesktopProgram(QApplication& application, const QStringList& arguments) {
     instance_server.Listen();
     QObject::connect(&instance_server, &TInstanceServer::LinesReceived, &main_window, &TfMain::HandOverReceived);
 
-    main_window.SetMessagePanel(QString::fromStdString(GetText(169)));
+    main_window.SetMessagePanel(QString::fromStdString(GetText(kTextReadingEntries)));
     // A new language takes effect in a new instance, which waits until this one has closed as
     // the user would close it and ended.
     TfLanguage language_window(&main_window, *app.Session.Languages, [&main_window, &app] {

@@ -4,6 +4,7 @@
 
 #include "core/entries/entry_files.h"
 #include "core/languages/languages.h"
+#include "core/languages/text_ids.h"
 #include "core/text/messages.h"
 #include "core/text/text_helpers.h"
 
@@ -55,7 +56,7 @@ bool TTWEntries::Load(TIniStore& entries_ini, const TProgress& progress, ReadOne
         std::optional<int> id = SectionId(name);
         if (!id) {
             // Not a section the program writes; it stays in the file and is not shown.
-            ShowError(GetText(79) + " \"" + name + "\"");
+            ShowError(GetText(kTextErrorInEntry) + " \"" + name + "\"");
             continue;
         }
         auto entry = std::make_unique<TTWEntry>();

@@ -5,6 +5,7 @@
 
 #include "core/entries/entry.h"
 #include "core/languages/languages.h"
+#include "core/languages/text_ids.h"
 #include "core/text/clock.h"
 #include "core/text/date_text.h"
 #include "core/text/text_helpers.h"
@@ -72,21 +73,21 @@ int AgeMonthsAt(const TTWEntry& entry, TDateTime now) {
 
 std::string AgeTextAt(const TTWEntry& entry, TDateTime now) {
     int age = AgeAt(entry, now);
-    if (age == -1) return GetText(64);
+    if (age == -1) return GetText(kTextAgeUnknown);
     std::string text;
     if (age == 1)
-        text = GetText(65);
+        text = GetText(kTextOneYear);
     else if (age != 0)
-        text = IntToStr(age) + " " + GetText(66);
+        text = IntToStr(age) + " " + GetText(kTextYears);
     int months = AgeMonthsAt(entry, now);
     if (months < 0 || months > 12) return text;
-    if (months == 1) return text.empty() ? GetText(68) : text + " " + GetText(69);
+    if (months == 1) return text.empty() ? GetText(kTextOneMonth) : text + " " + GetText(kTextAndOneMonth);
     if (months >= 2)
-        return text.empty() ? IntToStr(months) + " " + GetText(70)
-                            : Format(GetText(71), {text, (long long)months});
+        return text.empty() ? IntToStr(months) + " " + GetText(kTextMonths)
+                            : Format(GetText(kTextYearsAndMonths), {text, (long long)months});
     if (text.empty()) {
         int days = std::abs(DecodeDate(now).Day - DecodeDate(entry.Date).Day);
-        return IntToStr(days) + " " + GetText(189);
+        return IntToStr(days) + " " + GetText(kTextDays);
     }
     return text;
 }
@@ -150,9 +151,9 @@ std::string TTWEntry::SinceLastText() const {
 std::string TTWEntry::EventText() const {
     switch (Event) {
         case 0:
-            return GetText(83);
+            return GetText(kTextBirthday);
         case 1:
-            return GetText(84);
+            return GetText(kTextWeddingAnniversary);
         case 2:
             return UserEvent;
         default:
@@ -169,13 +170,14 @@ std::string TTWEntry::ZodiacSign() const {
 }
 
 std::string TTWEntry::BirthWeekdayText() const {
-    return IsUnknownYear(Date) ? GetText(82) : WeekdayText(Date);
+    return IsUnknownYear(Date) ? GetText(kTextWeekdayUnknown) : WeekdayText(Date);
 }
 
 std::string TTWEntry::NextWeekdayText() const { return WeekdayText(NextDate()); }
 
 std::string TTWEntry::LastWeekdayText() const { return WeekdayText(LastDate()); }
 
-std::string WeekdayText(TDateTime date) { return GetText(71 + DayOfTheWeek(date)); }
+// DayOfTheWeek counts Monday as 1.
+std::string WeekdayText(TDateTime date) { return GetText(kTextMonday - 1 + DayOfTheWeek(date)); }
 
 }  // namespace tw

@@ -8,6 +8,7 @@
 #include "core/ini/ini_commit.h"
 #include "core/ini/typed_reads.h"
 #include "core/languages/languages.h"
+#include "core/languages/text_ids.h"
 #include "core/text/date_text.h"
 #include "core/text/encoding.h"
 #include "core/text/files.h"
@@ -43,7 +44,7 @@ TReadEntryResult ReadEntryFrom(TTWEntry& entry, int id, TIniStore& e, TIniStore&
     if (entry.Event < 0 || entry.Event > 2) {
         entry.Event = 0;
         e.WriteInteger(s, "Event", 0);
-        ShowError(GetText(79) + Quoted(s) + " - " + GetText(80));
+        ShowError(GetText(kTextErrorInEntry) + Quoted(s) + " - " + GetText(kTextEventSetToBirthday));
     }
     entry.Sex = ReadIntegerChecked(e, s, "Sex", -1, -1);
     if (entry.Sex < 0 || entry.Sex > 2) {
@@ -54,7 +55,7 @@ TReadEntryResult ReadEntryFrom(TTWEntry& entry, int id, TIniStore& e, TIniStore&
     entry.EmailFrom = ReadStringChecked(e, s, "EMAIL_from", 255);
     entry.EmailText = ReadStringChecked(e, s, "EMAIL_text", 100000);
     if (e.ValueExists(s, "EMAIL_subject")) entry.EmailSubject = ReadStringChecked(e, s, "EMAIL_subject", 255);
-    if (IsBlank(entry.EmailSubject)) entry.EmailSubject = GetText(106);
+    if (IsBlank(entry.EmailSubject)) entry.EmailSubject = GetText(kTextDefaultMailSubject);
     entry.EmailOnly = ReadBoolChecked(e, s, "EMAIL_only");
     entry.NetSendServer = e.ReadString(s, "NetSendServer", "");
     entry.NetSendRecp = e.ReadString(s, "NetSendRecp", "");
@@ -63,7 +64,7 @@ TReadEntryResult ReadEntryFrom(TTWEntry& entry, int id, TIniStore& e, TIniStore&
     entry.RememberTimes = ReadRememberTimes(r, s);
 
     if (IsValid(entry)) return TReadEntryResult::Valid;
-    ShowError(GetText(79) + Quoted(s) + "\n\r" + GetText(81));
+    ShowError(GetText(kTextErrorInEntry) + Quoted(s) + "\n\r" + GetText(kTextEntryNotValid));
     if (own) {
         // The entry leaves the program's files for entries.invalid.ini, so the next start loads
         // every other entry and nothing of it is lost; then the program stops.
@@ -169,7 +170,7 @@ void DeletePicture(const std::string& image, int id, const TTWIniFiles& files) {
     // A picture path elsewhere (an imported file, an entries.ini edited by hand) names a file
     // of the user's, which deleting an entry must never remove.
     if (!FileExists(image) || !IsOwnPicture(image, files)) return;
-    if (unlink(image.c_str()) != 0) ShowError(Format(GetText(52), {std::to_string(id)}));
+    if (unlink(image.c_str()) != 0) ShowError(Format(GetText(kTextEntryNotDeletedCompletely), {std::to_string(id)}));
 }
 
 void DeleteEntryData(const TTWEntry& entry, TTWIniFiles& files) {

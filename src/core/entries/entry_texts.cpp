@@ -1,6 +1,7 @@
 #include "core/entries/entry_texts.h"
 
 #include "core/languages/languages.h"
+#include "core/languages/text_ids.h"
 #include "core/text/text_helpers.h"
 
 namespace tw {
@@ -40,17 +41,17 @@ std::string RememberTimesText(const TTWEntry& entry) {
     for (int k = 0; k < static_cast<int>(std::size(kRememberDays)); ++k)
         if (entry.RememberTimes.Has(static_cast<TRememberTime>(rtD0 + k)))
             AppendItem(text, IntToStr(kRememberDays[k]));
-    if (entry.RememberTimes.Has(rtStandard)) AppendItem(text, GetText(100));
+    if (entry.RememberTimes.Has(rtStandard)) AppendItem(text, GetText(kTextStandard));
     return text;
 }
 
 std::string RememberOptionsText(const TTWEntry& entry) {
     const TRememberOptions& options = entry.RememberOptions;
-    if (options.Has(roStandard)) return GetText(100);
+    if (options.Has(roStandard)) return GetText(kTextStandard);
     std::string text;
-    if (options.Has(roSound)) AppendItem(text, GetText(101));
-    if (options.Has(roKeyboard)) AppendItem(text, GetText(102));
-    if (options.Has(roSpeech)) AppendItem(text, GetText(103));
+    if (options.Has(roSound)) AppendItem(text, GetText(kTextSound));
+    if (options.Has(roKeyboard)) AppendItem(text, GetText(kTextKeyboardLights));
+    if (options.Has(roSpeech)) AppendItem(text, GetText(kTextSpeech));
     if (options.Has(roEmail)) AppendItem(text, GetText(entry.EmailOnly ? 104 : 43));
     return text;
 }

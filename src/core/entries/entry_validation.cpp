@@ -1,6 +1,7 @@
 #include "core/entries/entry_validation.h"
 
 #include "core/languages/languages.h"
+#include "core/languages/text_ids.h"
 #include "core/text/date_text.h"
 #include "core/text/encoding.h"
 #include "core/text/text_helpers.h"
@@ -28,7 +29,7 @@ std::string ValidateEntryBasics(const TEntryBasics& basics) {
     if (basics.Event == 2 && Utf8Length(basics.UserEvent) < 3) fail(1);
     if (!EntryBasicsDate(basics)) fail(2);
     if (!basics.EMail.empty() && !IsValidEMail(basics.EMail)) fail(3);
-    return message.empty() ? message : GetText(8) + ":" + message;
+    return message.empty() ? message : GetText(kTextPleaseCorrect) + ":" + message;
 }
 
 }  // namespace tw

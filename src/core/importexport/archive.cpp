@@ -17,6 +17,7 @@
 
 #include "core/importexport/progress.h"
 #include "core/languages/languages.h"
+#include "core/languages/text_ids.h"
 #include "core/text/files.h"
 #include "core/text/messages.h"
 #include "core/text/text_helpers.h"
@@ -231,7 +232,7 @@ bool WriteArchive(TCoreSession& session, const std::string& path, TArchiveCompre
 }  // namespace
 
 TArchiveCompression AskArchiveCompression() {
-    TMsgAnswer answer = Messages().MsgBox(GetText(115), TMsgButtons::YesNo, TMsgIcon::Question);
+    TMsgAnswer answer = Messages().MsgBox(GetText(kTextCompressQuestion), TMsgButtons::YesNo, TMsgIcon::Question);
     return answer == TMsgAnswer::Yes ? TArchiveCompression::Deflate : TArchiveCompression::Store;
 }
 

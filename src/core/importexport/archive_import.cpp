@@ -11,6 +11,7 @@
 #include "core/importexport/archive_unpack.h"
 #include "core/importexport/progress.h"
 #include "core/languages/languages.h"
+#include "core/languages/text_ids.h"
 #include "core/text/files.h"
 #include "core/text/messages.h"
 
@@ -168,13 +169,13 @@ TImportResult ImportArchive(TCoreSession& session, const std::string& file_name)
     std::string error;
     {
         TProgressRun progress(true, -1, false);
-        Messages().SetStatusText(GetText(113));
+        Messages().SetStatusText(GetText(kTextImportingArchive));
         Messages().ProcessMessages();
         result = UnpackAndAdd(session, file_name, folders, &error);
     }
     RemoveWorkFolders(folders);
     if (!error.empty()) ShowError(error);
-    Messages().SetStatusText(GetText(114));
+    Messages().SetStatusText(GetText(kTextImportFinished));
     return result;
 }
 

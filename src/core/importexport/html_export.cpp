@@ -3,6 +3,7 @@
 #include "core/app/core_session.h"
 #include "core/entries/entry.h"
 #include "core/languages/languages.h"
+#include "core/languages/text_ids.h"
 #include "core/net/site_url.h"
 #include "core/text/clock.h"
 #include "core/text/count_text.h"
@@ -89,7 +90,7 @@ bool ExportHTML(TCoreSession& session, const std::string& file_name, const std::
 
     for (const char* line : kHead) out.Line(line);
     TDateTime today = Today();
-    out.Line("        " + HtmlEscape(GetText(116) + " " + WeekdayText(today) + ", " + DateToText(today)));
+    out.Line("        " + HtmlEscape(GetText(kTextListAsOf) + " " + WeekdayText(today) + ", " + DateToText(today)));
     out.Line("      </span>");
     out.Line("      <br><br>");
     out.Line("      <table style=\"border: none;width: 95%\">");

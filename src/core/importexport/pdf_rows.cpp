@@ -1,6 +1,7 @@
 #include "core/importexport/pdf_rows.h"
 
 #include "core/languages/languages.h"
+#include "core/languages/text_ids.h"
 #include "core/text/clock.h"
 #include "core/text/date_text.h"
 #include "core/text/text_helpers.h"
@@ -40,7 +41,7 @@ std::vector<TReportRow> ReportRows(const TTWEntries& entries, const std::vector<
 }
 
 TReportRow ColumnHeadings() {
-    return {GetText(41), GetText(46), GetText(44), GetText(47), GetText(45), GetText(43), GetText(42)};
+    return {GetText(kTextColumnName), GetText(kTextColumnDate), GetText(kTextColumnAge), GetText(kTextColumnNextTime), GetText(kTextColumnEvent), GetText(kTextColumnEMail), GetText(kTextColumnRemark)};
 }
 
 const TReportRow& PdfHeadings() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/languages/languages.h"
+#include "core/languages/text_ids.h"
 #include "core/text/date_text.h"
 #include "core/text/encoding.h"
 #include "core/text/text_helpers.h"
@@ -30,7 +31,7 @@ TPrintLayout LayoutPrint(const std::vector<TReportRow>& rows, TDateTime today,
     }
     const std::string heading_line = PrintTableLine(headings, layout.ColumnWidths);
     const std::string date_text = DateToText(today);
-    const std::string header_pattern = GetText(50);
+    const std::string header_pattern = GetText(kTextPrintPageHeader);
 
     layout.Pages.push_back(TPrintPage{1, {}});
     int top = kPrintTop;

@@ -3,6 +3,7 @@
 #include "core/importexport/csv_import.h"
 #include "core/importexport/csv_split.h"
 #include "core/languages/languages.h"
+#include "core/languages/text_ids.h"
 #include "core/text/date_text.h"
 
 namespace tw {
@@ -11,7 +12,7 @@ bool ImportWinRemind(TCoreSession& session, const std::string& file_name, std::s
     std::string text;
     if (!ReadImportText(file_name, &text, error)) return false;
     const std::vector<std::string_view> lines = SplitTextLines(text);
-    const std::string no_remark = GetText(117);
+    const std::string no_remark = GetText(kTextNoRemark);
 
     // Every block is read before the first is added, so a damaged file adds nothing.
     std::vector<TTWEntry> people;

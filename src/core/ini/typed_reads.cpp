@@ -1,6 +1,7 @@
 #include "core/ini/typed_reads.h"
 
 #include "core/languages/languages.h"
+#include "core/languages/text_ids.h"
 #include "core/text/clock.h"
 #include "core/text/date_text.h"
 #include "core/text/encoding.h"
@@ -12,7 +13,7 @@ namespace tw {
 namespace {
 
 std::string Where(const TIniStore& store, std::string_view section, std::string_view key) {
-    return Format(GetText(37), {ExtractFileName(store.FileName()), std::string(section), std::string(key)});
+    return Format(GetText(kTextReadError), {ExtractFileName(store.FileName()), std::string(section), std::string(key)});
 }
 
 // A failed write-back keeps the changes in memory; they are written, or reported, when the
@@ -29,7 +30,7 @@ std::string ReadStringChecked(TIniStore& store, std::string_view section, std::s
         if (max_length >= 0 && text.size() > static_cast<size_t>(max_length) &&
             Utf8Length(text) > static_cast<size_t>(max_length)) {
             text = std::string(Utf8Left(text, static_cast<size_t>(max_length)));
-            ShowError(Where(store, section, key) + kCrLf + GetText(38));
+            ShowError(Where(store, section, key) + kCrLf + GetText(kTextTextShortened));
         }
         return text;
     }
@@ -76,11 +77,11 @@ int ReadIntegerChecked(TIniStore& store, std::string_view section, std::string_v
                                                                              : store.ReadInteger(section, key, -1);
     if (minimum >= 0 && value < minimum) {
         store.WriteInteger(section, key, minimum);
-        ShowError(Where(store, section, key) + "\n\r" + GetText(39));
+        ShowError(Where(store, section, key) + "\n\r" + GetText(kTextValueRaisedToMinimum));
     }
     if (maximum >= 0 && value > maximum) {
         store.WriteInteger(section, key, maximum);
-        ShowError(Where(store, section, key) + "\n\r" + GetText(40));
+        ShowError(Where(store, section, key) + "\n\r" + GetText(kTextValueLoweredToMaximum));
     }
     return value;
 }

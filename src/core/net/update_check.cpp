@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/languages/languages.h"
+#include "core/languages/text_ids.h"
 #include "core/net/site_url.h"
 #include "core/text/count_text.h"
 #include "core/text/messages.h"
@@ -87,7 +88,7 @@ void TTWUpdate::CheckForUpdate(bool silent) {
         std::string error =
             folder.Valid() ? engine_->Download(UpdateRequestUrl(), folder.File()) : kUnknownError;
         if (!error.empty()) {
-            if (!silent) Messages().MsgBox(GetText(107), TMsgButtons::Ok, TMsgIcon::Error);
+            if (!silent) Messages().MsgBox(GetText(kTextUpdateNotFetched), TMsgButtons::Ok, TMsgIcon::Error);
             *online_ = false;
             return;
         }
@@ -95,17 +96,17 @@ void TTWUpdate::CheckForUpdate(bool silent) {
         if (OnOnline) OnOnline();
         TIniStore answer;
         if (!answer.Open(folder.File())) {
-            if (!silent) Messages().MsgBox(GetText(112), TMsgButtons::Ok, TMsgIcon::Error);
+            if (!silent) Messages().MsgBox(GetText(kTextUpdateNotRead), TMsgButtons::Ok, TMsgIcon::Error);
             return;
         }
         update = ReadUpdateAnswer(answer);
     }
     bool shown = false;
     if (!ShowAnnouncement(update, &shown)) {
-        if (!silent) Messages().MsgBox(GetText(112), TMsgButtons::Ok, TMsgIcon::Error);
+        if (!silent) Messages().MsgBox(GetText(kTextUpdateNotRead), TMsgButtons::Ok, TMsgIcon::Error);
         return;
     }
-    if (!shown && !silent) Messages().MsgBox(GetText(111), TMsgButtons::Ok, TMsgIcon::Information);
+    if (!shown && !silent) Messages().MsgBox(GetText(kTextNoUpdates), TMsgButtons::Ok, TMsgIcon::Information);
 }
 
 bool TTWUpdate::ShowAnnouncement(const TTWUpdateClass& update, bool* shown) {
@@ -115,15 +116,15 @@ bool TTWUpdate::ShowAnnouncement(const TTWUpdateClass& update, bool* shown) {
     if (update.Kind == 0) {
         if (OnBringToFront) OnBringToFront();
         auto question =
-            TryFormat(GetText(108), {update.Version, update.ReleaseDate, update.Text, SetupDownloadUrl()});
+            TryFormat(GetText(kTextNewVersion), {update.Version, update.ReleaseDate, update.Text, SetupDownloadUrl()});
         if (!question) return false;
         bool download = Ask(*question) == TMsgAnswer::Yes;
-        if (Ask(GetText(109)) == TMsgAnswer::Yes) Forget(update.UpdateId);
+        if (Ask(GetText(kTextRemindUpdateLater)) == TMsgAnswer::Yes) Forget(update.UpdateId);
         if (download) Messages().OpenDocument(SetupDownloadUrl());
         *shown = true;
     } else if (update.Kind == 1) {
         if (OnBringToFront) OnBringToFront();
-        auto question = TryFormat(GetText(110), {ReplaceAll(update.Text, "<br>", "\n"), update.ReleaseDate});
+        auto question = TryFormat(GetText(kTextNews), {ReplaceAll(update.Text, "<br>", "\n"), update.ReleaseDate});
         if (!question) return false;
         if (Ask(*question) == TMsgAnswer::Yes) Forget(update.UpdateId);
         *shown = true;

@@ -3,6 +3,7 @@
 #include "core/entries/entry_files.h"
 #include "core/ini/typed_reads.h"
 #include "core/languages/languages.h"
+#include "core/languages/text_ids.h"
 #include "core/options/password_cipher.h"
 #include "core/text/files.h"
 #include "core/text/messages.h"
@@ -136,7 +137,7 @@ void LoadOptions(TTWOptions& options, TOptionsFiles& files, TListSortState& sort
     if (ini.ValueExists(kRememberEMail, "EMAIL_subject"))
         mail.EmailSubject = ReadStringChecked(ini, kRememberEMail, "EMAIL_subject", 255);
     mail.EmailOnly = ReadBoolChecked(ini, kRememberEMail, "EMAIL_only");
-    if (IsBlank(mail.EmailSubject)) mail.EmailSubject = GetText(106);
+    if (IsBlank(mail.EmailSubject)) mail.EmailSubject = GetText(kTextDefaultMailSubject);
 
     // Repairs made while loading are on disk once loading ends.
     std::string error;

@@ -5,6 +5,7 @@
 #include "core/ini/ini_commit.h"
 #include "core/reminders/due_rule.h"
 #include "core/languages/languages.h"
+#include "core/languages/text_ids.h"
 #include "core/text/clock.h"
 #include "core/text/date_text.h"
 #include "core/text/messages.h"
@@ -40,7 +41,7 @@ void MarkReminded(const TTWEntry& entry, TTWIniFiles& files) {
     SetReminderMarks(entry, files);
     // The marks decide what is reminded again, so they are on disk before the reminder goes on.
     std::string error;
-    if (!CommitStores({&files.EntriesIni, &files.RemIni}, &error)) ShowError(GetText(86));
+    if (!CommitStores({&files.EntriesIni, &files.RemIni}, &error)) ShowError(GetText(kTextMarksNotSaved));
 }
 
 void SetReminderMarks(const TTWEntry& entry, TTWIniFiles& files) {

@@ -1,6 +1,7 @@
 #include "core/reminders/reminder_text.h"
 
 #include "core/languages/languages.h"
+#include "core/languages/text_ids.h"
 #include "core/reminders/due_rule.h"
 #include "core/reminders/due_selection.h"
 #include "core/text/clock.h"
@@ -24,8 +25,8 @@ std::string ReminderSentence(const TTWEntry& entry, const TIniStore& entries_ini
 std::string ReminderWhenText(const TTWEntry& entry, const TIniStore& entries_ini) {
     TFrozenNow one_moment;
     if (IsCaughtUp(entry, entries_ini))
-        return Format(GetText(146), {entry.SinceLastText(), entry.LastWeekdayText(), DateToText(entry.LastDate())});
-    return Format(GetText(149), {entry.NextText(), entry.NextWeekdayText(), DateToText(entry.NextDate())});
+        return Format(GetText(kTextSinceTheDay), {entry.SinceLastText(), entry.LastWeekdayText(), DateToText(entry.LastDate())});
+    return Format(GetText(kTextToTheDay), {entry.NextText(), entry.NextWeekdayText(), DateToText(entry.NextDate())});
 }
 
 }  // namespace tw

@@ -1,6 +1,7 @@
 #include "core/text/count_text.h"
 
 #include "core/languages/languages.h"
+#include "core/languages/text_ids.h"
 
 namespace tw {
 
@@ -9,9 +10,9 @@ std::string VersionText() {
 }
 
 std::string CountText(long long n) {
-    if (n == 0) return GetText(26);
-    if (n == 1) return GetText(27);
-    return std::to_string(n) + " " + GetText(28);
+    if (n == 0) return GetText(kTextNoEntries);
+    if (n == 1) return GetText(kTextOneEntry);
+    return std::to_string(n) + " " + GetText(kTextEntries);
 }
 
 }  // namespace tw

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/languages/languages.h"
+#include "core/languages/text_ids.h"
 
 namespace tw {
 namespace {
@@ -28,11 +29,11 @@ TMessages& Messages() {
 void SetMessages(TMessages* messages) { g_messages = messages; }
 
 void ShowError(const std::string& text) {
-    Messages().MsgBox(GetText(29) + ":" + kCrLf + text, TMsgButtons::Ok, TMsgIcon::Error);
+    Messages().MsgBox(GetText(kTextError) + ":" + kCrLf + text, TMsgButtons::Ok, TMsgIcon::Error);
 }
 
 void ShowFatalError(const std::string& text) {
-    Messages().MsgBox(GetText(30) + ":" + kCrLf + text + kCrLf + GetText(31), TMsgButtons::Ok, TMsgIcon::Error);
+    Messages().MsgBox(GetText(kTextFatalError) + ":" + kCrLf + text + kCrLf + GetText(kTextWillClose), TMsgButtons::Ok, TMsgIcon::Error);
     Messages().FatalStop();
 }
 

@@ -24,6 +24,11 @@ int Fail(const std::string& message) {
     return kExitFailed;
 }
 
+int UsageError(const std::string& message) {
+    std::fprintf(stderr, "tagwacht-cli: %s\n", message.c_str());
+    return kExitUsage;
+}
+
 int WriteBack(TCoreSession& session) {
     // While another process owns the folder, repairs found on reading stay in memory.
     if (session.ReadOnly()) return kExitOk;

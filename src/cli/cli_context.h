@@ -21,6 +21,9 @@ public:
 /// Reports an error on standard error and returns kExitFailed.
 int Fail(const std::string& message);
 
+/// Reports a wrong use of a command on standard error and returns kExitUsage.
+int UsageError(const std::string& message);
+
 /// Writes every changed data file; on failure reports and returns kExitFailed.
 int WriteBack(TCoreSession& session);
 

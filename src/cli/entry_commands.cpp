@@ -19,17 +19,12 @@ namespace {
 
 void PrintLine(const std::string& text) { std::printf("%s\n", text.c_str()); }
 
-int Usage(const std::string& message) {
-    std::fprintf(stderr, "tagwacht-cli: %s\n", message.c_str());
-    return kExitUsage;
-}
-
 bool LoadAll(TCoreSession& session) { return session.Entries.LoadEntries(session.IniFiles); }
 
 const TTWEntry* EntryOfArg(TCoreSession& session, const std::string& word, int* status) {
     std::optional<int> id = ParseInt(word);
     if (!id) {
-        *status = Usage("ID must be a whole number: " + word);
+        *status = UsageError("ID must be a whole number: " + word);
         return nullptr;
     }
     const TTWEntry* entry = session.Entries.FindId(*id);
@@ -44,11 +39,11 @@ const TTWEntry* EntryOfCommand(TCoreSession& session, const std::vector<std::str
     TCommandArgs args;
     std::string error;
     if (!ParseCommandArgs(words, {}, {}, &args, &error)) {
-        *status = Usage(error);
+        *status = UsageError(error);
         return nullptr;
     }
     if (args.Positional.size() != 1) {
-        *status = Usage(usage);
+        *status = UsageError(usage);
         return nullptr;
     }
     if (!LoadAll(session)) {
@@ -101,14 +96,14 @@ int RunShow(TCoreSession& session, const std::vector<std::string>& words) {
 int RunList(TCoreSession& session, const std::vector<std::string>& words) {
     TCommandArgs args;
     std::string error;
-    if (!ParseCommandArgs(words, {"--sort"}, {"--ctrl"}, &args, &error)) return Usage(error);
-    if (!args.Positional.empty()) return Usage("usage: list [--sort COLUMN [--ctrl]]");
+    if (!ParseCommandArgs(words, {"--sort"}, {"--ctrl"}, &args, &error)) return UsageError(error);
+    if (!args.Positional.empty()) return UsageError("usage: list [--sort COLUMN [--ctrl]]");
     std::optional<int> column;
     if (auto text = args.Value("--sort")) {
         column = ParseInt(*text);
-        if (!column || *column < 0 || *column >= kListColumns) return Usage("COLUMN must be 0 to 7");
+        if (!column || *column < 0 || *column >= kListColumns) return UsageError("COLUMN must be 0 to 7");
     } else if (args.Has("--ctrl")) {
-        return Usage("--ctrl needs --sort");
+        return UsageError("--ctrl needs --sort");
     }
     if (!LoadAll(session)) return kExitFailed;
 
@@ -134,15 +129,15 @@ int RunAdd(TCoreSession& session, const std::vector<std::string>& words) {
     TCommandArgs args;
     std::string error;
     if (!ParseCommandArgs(words, {"--email", "--remark", "--event", "--user-event", "--sex"}, {}, &args, &error))
-        return Usage(error);
-    if (args.Positional.size() != 2) return Usage("usage: add NAME DATE [--email X] [--remark X] [--event 0|1|2] "
+        return UsageError(error);
+    if (args.Positional.size() != 2) return UsageError("usage: add NAME DATE [--email X] [--remark X] [--event 0|1|2] "
                                                   "[--user-event X] [--sex 0|1|2]");
     // The program's files hold at most 255 characters in a field; a longer one is refused, not cut.
     for (const auto& [what, value] : {std::pair<std::string, std::optional<std::string>>{"NAME", args.Positional[0]},
                                       {"--email", args.Value("--email")},
                                       {"--remark", args.Value("--remark")},
                                       {"--user-event", args.Value("--user-event")}})
-        if (value && Utf8Length(*value) > 255) return Usage(what + " is longer than 255 characters");
+        if (value && Utf8Length(*value) > 255) return UsageError(what + " is longer than 255 characters");
     TEntryBasics basics;
     basics.Name = args.Positional[0];
     basics.DateText = args.Positional[1];
@@ -153,8 +148,8 @@ int RunAdd(TCoreSession& session, const std::vector<std::string>& words) {
     basics.UserEvent = args.Value("--user-event").value_or("");
     std::optional<int> event = ParseInt(args.Value("--event").value_or("0"));
     std::optional<int> sex = ParseInt(args.Value("--sex").value_or("0"));
-    if (!event || *event < 0 || *event > 2) return Usage("--event must be 0, 1 or 2");
-    if (!sex || *sex < 0 || *sex > 2) return Usage("--sex must be 0, 1 or 2");
+    if (!event || *event < 0 || *event > 2) return UsageError("--event must be 0, 1 or 2");
+    if (!sex || *sex < 0 || *sex > 2) return UsageError("--sex must be 0, 1 or 2");
     basics.Event = *event;
     if (std::string problem = ValidateEntryBasics(basics); !problem.empty()) {
         Messages().MsgBox(problem, TMsgButtons::Ok, TMsgIcon::Error);

@@ -28,11 +28,6 @@ std::string Extension(const std::string& file_name) {
     return LowerAscii(file_name.substr(dot));
 }
 
-int UsageError(const std::string& message) {
-    std::fprintf(stderr, "tagwacht-cli: %s\n", message.c_str());
-    return kExitUsage;
-}
-
 // The outcome in the words the desktop shows, on standard output when it went well.
 int Report(bool ok, int text) {
     if (!ok) return Fail(GetText(text));

@@ -27,8 +27,7 @@ bool PrepareSelection(TCoreSession& session, const std::vector<std::string>& wor
     TCommandArgs args;
     std::string error;
     if (!ParseCommandArgs(words, {}, {"--now"}, &args, &error) || !args.Positional.empty()) {
-        std::fprintf(stderr, "tagwacht-cli: %s\n", error.empty() ? "unexpected argument" : error.c_str());
-        *status = kExitUsage;
+        *status = UsageError(error.empty() ? "unexpected argument" : error);
         return false;
     }
     TAutostart autostart(ExecutableDir() + "/tagwacht");

@@ -61,7 +61,7 @@ bool TTagwacht::Construct(const TStartupSettings& settings, const std::function<
     if (!Session.ReadOnly()) FirstRunAfterInstallation();
 
     CheckAndClose = Options.ProgramOptions.ThenClose && settings.FirstArgumentIsAutostart;
-    if (CheckAndClose) TrayIcon->SetTip(TrayIcon->Tip() + "\n\r" + QString::fromStdString(GetText(166)));
+    if (CheckAndClose) TrayIcon->SetTip(TrayIcon->Tip() + "\n\r" + QString::fromStdString(GetText(kTextCheckAndClose)));
     // Said once here; every write-back of this run is then skipped without a word.
     if (Session.ReadOnly()) Messages().MsgBox(GetText(kTextFolderReadOnly), TMsgButtons::Ok, TMsgIcon::Information);
     return true;

@@ -12,8 +12,8 @@
 namespace tw {
 namespace {
 
-// The messenger of the original system reached other machines; a desktop notification only
-// reaches this one, so only names of this machine count.
+// A desktop notification reaches only this machine, so only a server name that names this
+// machine can be served; any other is refused.
 bool NamesThisMachine(const std::string& server) {
     if (server.empty() || SameTextAscii(server, "localhost")) return true;
     char name[256] = {};

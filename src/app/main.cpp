@@ -29,9 +29,10 @@ int main(int argc, char** argv) {
     if (!previous_ended) {
         // No language is loaded yet; the one-instance question follows, as on any other start.
         const std::string seconds = std::to_string(kWaitForPreviousInstanceMs / 1000);
-        PlainMessageBox("Das vorherige Tagwacht hat sich nach " + seconds + " Sekunden noch nicht beendet.\r\n"
-                            "The previous Tagwacht has not ended after " + seconds + " seconds.",
-                        TMsgButtons::Ok, TMsgIcon::Information);
+        const std::string text = "Das vorherige Tagwacht hat sich nach " + seconds +
+                                 " Sekunden noch nicht beendet.\r\nThe previous Tagwacht has not ended after " +
+                                 seconds + " seconds.";
+        PlainMessageBox(text, TMsgButtons::Ok, TMsgIcon::Information);
     }
     // The program lives on in the tray when its window is hidden.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -63,7 +63,8 @@ bool TTagwacht::Construct(const TStartupSettings& settings, const std::function<
     CheckAndClose = Options.ProgramOptions.ThenClose && settings.FirstArgumentIsAutostart;
     if (CheckAndClose) TrayIcon->SetTip(TrayIcon->Tip() + "\n\r" + QString::fromStdString(GetText(kTextCheckAndClose)));
     // Said once here; every write-back of this run is then skipped without a word.
-    if (Session.ReadOnly()) Messages().MsgBox(GetText(kTextFolderReadOnly), TMsgButtons::Ok, TMsgIcon::Information);
+    if (Session.ReadOnly())
+        Messages().MsgBox(GetText(kTextFolderReadOnly), TMsgButtons::Ok, TMsgIcon::Information);
     return true;
 }
 

@@ -53,7 +53,8 @@ constexpr const char* kOptionsNarrowWindow =
 std::map<std::string, std::string> FolderFiles(const std::string& folder) {
     std::map<std::string, std::string> files;
     for (const auto& item : std::filesystem::directory_iterator(folder))
-        if (item.is_regular_file()) files[item.path().filename().string()] = test::ReadFile(item.path().string());
+        if (item.is_regular_file())
+            files[item.path().filename().string()] = test::ReadFile(item.path().string());
     return files;
 }
 
@@ -84,7 +85,8 @@ class DesktopProcess : public ::testing::Test {
     void Start(const QString& wait_for_pid = QString()) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QString::fromLatin1(kWaitForPidVariable));
-        if (!wait_for_pid.isEmpty()) environment.insert(QString::fromLatin1(kWaitForPidVariable), wait_for_pid);
+        if (!wait_for_pid.isEmpty())
+            environment.insert(QString::fromLatin1(kWaitForPidVariable), wait_for_pid);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("TAGWACHT_DATA_DIR"), QString::fromStdString(base_.File("data")));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(base_.File("runtime")));
@@ -94,8 +96,9 @@ class DesktopProcess : public ::testing::Test {
         environment.insert(QStringLiteral("TAGWACHT_SHOP_URL"), QStringLiteral("http://127.0.0.1:9"));
         // Qt's and fontconfig's caches live until the process ends.
         const QString asan = environment.value(QStringLiteral("ASAN_OPTIONS"));
-        environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                           (asan.isEmpty() ? QString() : asan + QLatin1Char(':')) + QStringLiteral("detect_leaks=0"));
+        environment.insert(
+            QStringLiteral("ASAN_OPTIONS"),
+            (asan.isEmpty() ? QString() : asan + QLatin1Char(':')) + QStringLiteral("detect_leaks=0"));
         program_.setProcessEnvironment(environment);
         program_.setProgram(QStringLiteral(TAGWACHT_PROGRAM));
         // A write beyond the file size limit then fails with EFBIG instead of ending the process.
@@ -179,11 +182,13 @@ class TOldInstance {
 TEST_F(DesktopProcess, RestartWaitsForTheOldInstanceAndTakesItsRemainsForNoInstance) {
     TOldInstance old(base_.File("old"));
     ASSERT_GT(old.Pid(), 0);
-    ASSERT_TRUE(FindRunningInstances(QStringLiteral("tagwacht"), QStringLiteral("/proc"), getuid()).contains(old.Pid()));
+    ASSERT_TRUE(FindRunningInstances(QStringLiteral("tagwacht"), QStringLiteral("/proc"), getuid())
+                    .contains(old.Pid()));
 
     Start(QString::number(old.Pid()));
-    ASSERT_TRUE(WaitWhileRunning([&] { return Stderr().contains(QStringLiteral("waiting for the previous instance")); }))
-        << Stderr().toStdString();
+    ASSERT_TRUE(WaitWhileRunning([&] {
+        return Stderr().contains(QStringLiteral("waiting for the previous instance"));
+    })) << Stderr().toStdString();
     // Waiting, it has neither looked for other instances nor touched the data folder.
     EXPECT_FALSE(QFileInfo::exists(SocketPath()));
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(DataFile("options.ini"))));

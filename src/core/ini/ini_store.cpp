@@ -550,6 +550,7 @@ bool TIniStore::PrepareWrite(TAtomicFile* file, std::string* error) {
         return false;
     }
     if (!file->Begin(path_, error, new_file_mode_, force_file_mode_)) return false;
+    if (!sync_on_write_) file->SkipSync();
     auto sink = [&](std::string_view piece) { file->Write(piece); };
     WriteTo(sink);
     return file->Prepare(error);
@@ -565,7 +566,7 @@ bool TIniStore::UpdateFile(std::string* error) {
     if (group_commit_) return group_commit_(error);
     TAtomicFile file;
     if (!PrepareWrite(&file, error) || !file.Publish(error)) return false;
-    SyncDirectory(ExtractFileDir(path_));
+    if (sync_on_write_) SyncDirectory(ExtractFileDir(path_));
     FinishWrite(file);
     return true;
 }

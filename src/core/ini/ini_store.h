@@ -113,6 +113,10 @@ public:
     /// write-back point) runs the commit given instead, which writes the whole group.
     void SetGroupCommit(std::function<bool(std::string* error)> commit) { group_commit_ = std::move(commit); }
 
+    /// Write-backs without syncing to disk (TAtomicFile::SkipSync), for a file whose loss in a
+    /// power cut costs nothing but a repeated notice.
+    void SetSyncOnWrite(bool sync) { sync_on_write_ = sync; }
+
     /// A read-only store skips every write-back silently (another process owns the folder);
     /// its changes stay in memory.
     void SetReadOnly(bool read_only) { read_only_ = read_only; }
@@ -170,6 +174,7 @@ private:
     unsigned new_file_mode_ = 0666;
     bool force_file_mode_ = false;
     bool read_only_ = false;
+    bool sync_on_write_ = true;
     std::function<bool(std::string*)> group_commit_;
     TFileIdentity on_disk_;  // the file as read or last written
 };

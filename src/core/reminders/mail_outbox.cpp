@@ -28,7 +28,12 @@ void TMailOutbox::Add(int id, const std::string& name) { store_.WriteString(std:
 
 bool TMailOutbox::Done(int id, std::string* error) {
     store_.EraseSection(std::to_string(id));
-    return store_.UpdateFile(error);
+    // Taking a mail out is written without a sync: a power cut that loses it only reports a sent
+    // mail as in doubt. Putting mails in is synced with the marks (CommitStores).
+    store_.SetSyncOnWrite(false);
+    const bool written = store_.UpdateFile(error);
+    store_.SetSyncOnWrite(true);
+    return written;
 }
 
 }  // namespace tw

@@ -205,7 +205,7 @@ bool TAtomicFile::Prepare(std::string* error) {
         return false;
     }
     if (errno_ == 0) Flush();
-    if (errno_ == 0 && fsync(fd_) != 0) errno_ = errno;
+    if (errno_ == 0 && sync_ && fsync(fd_) != 0) errno_ = errno;
     struct stat st {};
     if (errno_ == 0 && fstat(fd_, &st) != 0) errno_ = errno;
     if (close(fd_) != 0 && errno_ == 0) errno_ = errno;
@@ -245,6 +245,7 @@ void TAtomicFile::Abandon() {
     temp_.clear();
     buffer_.clear();
     errno_ = 0;
+    sync_ = true;
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error,

@@ -70,6 +70,9 @@ public:
     /// Flushes and syncs the temporary file and closes it, leaving it beside the file; false
     /// with the error text on failure (the temporary file is then removed).
     bool Prepare(std::string* error);
+    /// Without the sync, a crash of the program still finds the new file whole, but a power cut
+    /// may not: for files whose loss costs only a repeated notice.
+    void SkipSync() { sync_ = false; }
     /// Renames the prepared temporary file over the file; false with the error text on failure.
     bool Publish(std::string* error);
 
@@ -88,6 +91,7 @@ private:
     std::string buffer_;
     int fd_ = -1;
     int errno_ = 0;
+    bool sync_ = true;
     TFileIdentity identity_;
 };
 

@@ -25,7 +25,9 @@ TBackgroundCheck::TBackgroundCheck(TTagwacht& app, std::function<bool()> main_wi
 
 void TBackgroundCheck::CheckTick() {
     const bool enabled = main_window_enabled_();
-    if (enabled && IsNewDay(app_.LastCheck)) {
+    // An instance that only reads its folder leaves the daily reminder to the one that owns it:
+    // the same reminder would come twice, and again after every start, since no mark is saved.
+    if (enabled && !app_.Session.ReadOnly() && IsNewDay(app_.LastCheck)) {
         if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
         due_.Clear();
         SelectDueEntries(app_.Entries(), app_.IniFiles(), app_.Options, app_.Options.ProgramOptions.OnceDay, due_);

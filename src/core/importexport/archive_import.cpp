@@ -163,6 +163,11 @@ TImportResult UnpackAndAdd(TCoreSession& session, const std::string& file_name, 
 
 TImportResult ImportArchive(TCoreSession& session, const std::string& file_name) {
     if (!FileExists(file_name)) return TImportResult::Failed;
+    // Unpacking works in the data folder, which another process owns.
+    if (session.ReadOnly()) {
+        ShowError(GetText(kTextFolderReadOnly));
+        return TImportResult::Failed;
+    }
     const TWorkFolders folders{session.DataDir + "/" + kImportTempFolder,
                                session.DataDir + "/" + kImportTempFolder + "/" + kImagesFolder};
     TImportResult result;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "core/importexport/archive.h"
 #include "core/test_support.h"
 #include "core/text/files.h"
 
@@ -73,6 +74,11 @@ TEST(CoreSession, AFolderHeldByAnotherProcess) {
     EXPECT_EQ(ReadFile(data.File("entries.ini")), "[0]\r\nName=Only a name\r\n");
     EXPECT_FALSE(FileExists(data.File("eoptions.ini")));
     EXPECT_TRUE(FileExists(data.File(".entries.ini.Ab12Cd")));
+    // An archive import unpacks into the folder: refused, with the notice, before it starts.
+    WriteFile(data.File("backup.twf"), "not opened");
+    EXPECT_EQ(ImportArchive(reader, data.File("backup.twf")), TImportResult::Failed);
+    EXPECT_FALSE(std::filesystem::exists(data.File("temp")));
+    EXPECT_NE(messages.Boxes.back().find(reader.Languages->GetText(195)), std::string::npos) << messages.Boxes.back();
 
     // Once the other process ends, the next one owns the folder.
     other.Release();

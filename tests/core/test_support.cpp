@@ -1,6 +1,9 @@
 #include "core/test_support.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <cstdlib>
 #include <filesystem>
@@ -73,6 +76,23 @@ TDateTime D(int day, int month, int year) {
     auto date = EncodeDate(year, month, day);
     EXPECT_TRUE(date.has_value()) << day << "." << month << "." << year;
     return date.value_or(0);
+}
+
+TFileSizeLimit::TFileSizeLimit(unsigned long long bytes) {
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    saved_current_ = limit.rlim_cur;
+    saved_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+TFileSizeLimit::~TFileSizeLimit() {
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = saved_current_;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, saved_handler_);
 }
 
 }  // namespace tw::test

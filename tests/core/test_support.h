@@ -70,6 +70,20 @@ private:
     TFixedClock clock_;
 };
 
+/// While it lives, files of this process can grow to at most the given size, as on a full disk:
+/// a write beyond fails with EFBIG (the signal SIGXFSZ is ignored meanwhile).
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(unsigned long long bytes);
+    ~TFileSizeLimit();
+    TFileSizeLimit(const TFileSizeLimit&) = delete;
+    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+private:
+    unsigned long long saved_current_ = 0;
+    void (*saved_handler_)(int) = nullptr;
+};
+
 /// A date value for a test; fails the test on an impossible date.
 TDateTime D(int day, int month, int year);
 

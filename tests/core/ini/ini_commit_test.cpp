@@ -1,9 +1,6 @@
 #include "core/ini/ini_commit.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-
-#include <csignal>
 #include <filesystem>
 
 #include "core/ini/ini_files.h"
@@ -77,16 +74,12 @@ TEST_F(IniCommit, FullDiskLeavesEveryFileOld) {
     files_.EntriesIni.WriteString("2", "Name", "Bert");
     files_.EOptionsIni.WriteString("2", "RT_standard", "1");
     files_.RemIni.WriteString("2", "Big", std::string(100000, 'x'));
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    setrlimit(RLIMIT_FSIZE, &small);
     std::string error;
-    bool written = files_.WriteAll(&error);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, old_handler);
+    bool written = false;
+    {
+        test::TFileSizeLimit full_disk(4096);
+        written = files_.WriteAll(&error);
+    }
 
     EXPECT_FALSE(written);
     EXPECT_NE(error.find("rem.ini"), std::string::npos) << error;

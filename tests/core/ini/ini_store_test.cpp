@@ -142,16 +142,12 @@ TEST(IniStore, FailedWriteBackKeepsTheOldFileAndTheChanges) {
     store.WriteString("S", "K", std::string(100000, 'n'));
 
     // A file-size limit makes the write fail half-way, as a full disk would.
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    setrlimit(RLIMIT_FSIZE, &small);
     std::string error;
-    bool written = store.UpdateFile(&error);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, old_handler);
+    bool written = false;
+    {
+        test::TFileSizeLimit full_disk(4096);
+        written = store.UpdateFile(&error);
+    }
 
     EXPECT_FALSE(written);
     EXPECT_NE(error.find("a.ini"), std::string::npos) << error;

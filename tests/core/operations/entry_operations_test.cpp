@@ -1,9 +1,7 @@
 #include "core/operations/entry_operations.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
 #include <filesystem>
 
 #include "core/test_support.h"
@@ -99,15 +97,11 @@ TEST_F(EntryOperations, WhatCannotBeSavedIsNotShownAndAnInvalidEntryIsNotWritten
     // A file-size limit makes the write fail as a full disk would.
     ASSERT_EQ(SaveEntry(session_, Person(std::string(200, 'x'))).Result, TSaveEntryResult::Saved);
     const std::string before = ReadFile(data_.File("entries.ini"));
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = before.size();
-    setrlimit(RLIMIT_FSIZE, &small);
-    TSaveEntryOutcome full = SaveEntry(session_, Person(std::string(200, 'y')));
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, old_handler);
+    TSaveEntryOutcome full;
+    {
+        test::TFileSizeLimit full_disk(before.size());
+        full = SaveEntry(session_, Person(std::string(200, 'y')));
+    }
 
     EXPECT_EQ(full.Result, TSaveEntryResult::NotWritten);
     EXPECT_NE(full.Error.find("entries.ini"), std::string::npos) << full.Error;

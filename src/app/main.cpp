@@ -15,7 +15,7 @@
 #include "platform/restart.h"
 #include "platform/tagwacht_application.h"
 #include "ui/main_window.h"
-#include "ui/startup.h"
+#include "app/startup.h"
 #include "ui/tagwacht.h"
 
 int main(int argc, char** argv) {

@@ -85,9 +85,9 @@ void TQtMessages::OpenDocument(const std::string& path_or_address) {
 }
 
 void TQtMessages::FatalStop() {
-    if (before_fatal_stop_) before_fatal_stop_();
-    // The close-time routine must not run: the data files may be in a state not worth saving.
-    std::_Exit(1);
+    if (fatal_stop_) fatal_stop_();
+    // Going on would act on data found faulty.
+    std::abort();
 }
 
 }  // namespace tw

@@ -18,8 +18,9 @@ public:
     void SetMainWindow(QWidget* window) { main_window_ = window; }
     /// Where status texts go (the main window's message panel).
     void SetStatusSink(std::function<void(const std::string&)> sink) { status_sink_ = std::move(sink); }
-    /// Runs before a fatal stop ends the process (saves the window layout).
-    void SetBeforeFatalStop(std::function<void()> hook) { before_fatal_stop_ = std::move(hook); }
+    /// How a fatal stop ends the process; the program sets it (save the window layout, end at
+    /// once). Without it a fatal stop aborts.
+    void SetFatalStop(std::function<void()> stop) { fatal_stop_ = std::move(stop); }
 
     TMsgAnswer MsgBox(const std::string& text, TMsgButtons buttons, TMsgIcon icon) override;
     void SetStatusText(const std::string& text) override;
@@ -31,7 +32,7 @@ public:
 private:
     QPointer<QWidget> main_window_;
     std::function<void(const std::string&)> status_sink_;
-    std::function<void()> before_fatal_stop_;
+    std::function<void()> fatal_stop_;
 };
 
 /// A box with no owner window, for the few messages shown before any window exists.

@@ -100,11 +100,9 @@ bool ShowUnexpectedError(const std::string& error_class, const std::string& mess
         }
     }
     if (answer != TMsgAnswer::Yes) return true;
-    if (ExitFunction()) {
-        ExitFunction()();
-    } else {
-        std::_Exit(1);
-    }
+    // The user asked to close; without an exit set by the program there is no safe way on.
+    if (!ExitFunction()) std::abort();
+    ExitFunction()();
     return false;
 }
 

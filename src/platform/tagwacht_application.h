@@ -21,8 +21,8 @@ using TUnexpectedErrorHandler = std::function<bool(const std::string& error_clas
 bool ShowUnexpectedError(const std::string& error_class, const std::string& message,
                          const std::string& receiver_class);
 
-/// Replaces what "Yes" in the unexpected-error box calls (default: end the process with
-/// status 1 at once); nullptr restores the default.
+/// What "Yes" in the unexpected-error box calls: the program ends the process with status 1 at
+/// once. Unset (nullptr), "Yes" aborts.
 void SetUnexpectedErrorExit(std::function<void()> exit_function);
 
 /// The demangled name of a type as typeid reports it ("std::runtime_error").

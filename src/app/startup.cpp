@@ -1,4 +1,4 @@
-#include "ui/startup.h"
+#include "app/startup.h"
 
 #include <cstdlib>
 
@@ -17,6 +17,7 @@
 #include "platform/restart.h"
 #include "platform/sound_player.h"
 #include "platform/speech.h"
+#include "platform/tagwacht_application.h"
 #include "platform/termination_signal.h"
 #include "platform/tray_icon.h"
 #include "core/importexport/progress.h"
@@ -69,11 +70,16 @@ int RunDesktopProgram(QApplication& application, const QStringList& arguments) {
     messages.SetStatusSink([&main_window](const std::string& text) {
         main_window.SetMessagePanel(QString::fromStdString(text));
     });
-    messages.SetBeforeFatalStop([&app, &main_window] {
-        if (!app.Autostart) return;
-        TOptionsFiles files = app.OptionsFiles();
-        SaveOptions(app.Options, files, TSaveMode::LayoutOnly, main_window.CurrentLayout(), app.Sort);
+    // A fatal stop keeps only the window layout: the data files may be in a state not worth
+    // saving, so the close-time routine must not run.
+    messages.SetFatalStop([&app, &main_window] {
+        if (app.Autostart) {
+            TOptionsFiles files = app.OptionsFiles();
+            SaveOptions(app.Options, files, TSaveMode::LayoutOnly, main_window.CurrentLayout(), app.Sort);
+        }
+        std::_Exit(1);
     });
+    SetUnexpectedErrorExit([] { std::_Exit(1); });
 
     TStartupSettings settings;
     settings.ProgramDir = FindProgramDir(ExecutableDir());

@@ -86,7 +86,8 @@ bool RunSize(unsigned count, size_t column, std::vector<TJob>& jobs) {
         tw::TCoreSession target;
         if (!OpenSession(target, archive_to.Path())) return false;
         time(3, [&] {
-            return tw::ImportArchive(target, archive) == tw::TImportResult::Done && target.Entries.Count() == count;
+            return tw::ImportArchive(target, archive) == tw::TImportResult::Done &&
+                   target.Entries.Count() == count;
         });
     }
     time(4, [&] { return tw::ExportHTML(source, files.Path() + "/list.html", ids); });

@@ -42,8 +42,10 @@ int main(int argc, char** argv) {
     std::string cli = tw::bench::SiblingExecutable("tagwacht-cli");
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if (arg == "--cli" && i + 1 < argc) cli = argv[++i];
-        else counts.push_back(static_cast<unsigned>(std::strtoul(arg.c_str(), nullptr, 10)));
+        if (arg == "--cli" && i + 1 < argc)
+            cli = argv[++i];
+        else
+            counts.push_back(static_cast<unsigned>(std::strtoul(arg.c_str(), nullptr, 10)));
     }
     if (counts.empty()) counts = {5000, 50000};
     const std::string generator = tw::bench::SiblingExecutable("gen-entries-ini");

@@ -53,8 +53,9 @@ bool RunOne(unsigned count) {
     window.ColumnClick(app.Sort.SortColumn);
     QCoreApplication::processEvents();
     const double seconds = tw::bench::SecondsSince(start);
-    std::printf("%9u entries: start to filled list %.3f s, window messages handled %lld times while loading\n",
-                count, seconds, messages.Handled);
+    std::printf(
+        "%9u entries: start to filled list %.3f s, window messages handled %lld times while loading\n", count,
+        seconds, messages.Handled);
     tw::SetApp(nullptr);
     tw::SetMessages(nullptr);
     return loaded;

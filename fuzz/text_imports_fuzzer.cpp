@@ -34,22 +34,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     std::string_view file = AsText(data + 1, size - 1);
     TFreshSession fresh;
     switch (choice % 3) {
-        case 0: {
-            unsigned columns = choice / 3;
-            TCsvImportSettings settings;
-            settings.Fields = kColumnChoices[columns % kColumnChoices.size()];
-            settings.SkipFirstLine = (columns / kColumnChoices.size()) % 2 == 1;
-            ImportCSV(fresh.Session(), settings, WriteInput("import.csv", file));
-            break;
-        }
-        case 1:
-            ImportBirthday2000(fresh.Session(), WriteInput("import.geb", file));
-            break;
-        default: {
-            std::string error;
-            ImportWinRemind(fresh.Session(), WriteInput("import.bkp", file), &error);
-            break;
-        }
+    case 0: {
+        unsigned columns = choice / 3;
+        TCsvImportSettings settings;
+        settings.Fields = kColumnChoices[columns % kColumnChoices.size()];
+        settings.SkipFirstLine = (columns / kColumnChoices.size()) % 2 == 1;
+        ImportCSV(fresh.Session(), settings, WriteInput("import.csv", file));
+        break;
+    }
+    case 1: ImportBirthday2000(fresh.Session(), WriteInput("import.geb", file)); break;
+    default: {
+        std::string error;
+        ImportWinRemind(fresh.Session(), WriteInput("import.bkp", file), &error);
+        break;
+    }
     }
     LoadAgain(fresh.Session());
     return 0;

@@ -6,6 +6,7 @@
 #include <QThread>
 #include <string>
 
+#include "app/startup.h"
 #include "core/app/paths.h"
 #include "core/languages/languages.h"
 #include "core/text/messages.h"
@@ -15,7 +16,6 @@
 #include "platform/restart.h"
 #include "platform/tagwacht_application.h"
 #include "ui/main_window.h"
-#include "app/startup.h"
 #include "ui/tagwacht.h"
 
 int main(int argc, char** argv) {
@@ -29,9 +29,10 @@ int main(int argc, char** argv) {
     if (!previous_ended) {
         // No language is loaded yet; the one-instance question follows, as on any other start.
         const std::string seconds = std::to_string(kWaitForPreviousInstanceMs / 1000);
-        const std::string text = "Das vorherige Tagwacht hat sich nach " + seconds +
-                                 " Sekunden noch nicht beendet.\r\nThe previous Tagwacht has not ended after " +
-                                 seconds + " seconds.";
+        const std::string text =
+            "Das vorherige Tagwacht hat sich nach " + seconds +
+            " Sekunden noch nicht beendet.\r\nThe previous Tagwacht has not ended after " + seconds +
+            " seconds.";
         PlainMessageBox(text, TMsgButtons::Ok, TMsgIcon::Information);
     }
     // The program lives on in the tray when its window is hidden.

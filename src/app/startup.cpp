@@ -6,21 +6,21 @@
 #include <QThread>
 
 #include "core/app/paths.h"
+#include "core/importexport/progress.h"
 #include "core/languages/languages.h"
 #include "core/languages/text_ids.h"
 #include "core/text/messages.h"
 #include "platform/desktop_notifier.h"
 #include "platform/instance.h"
 #include "platform/instance_handover.h"
-#include "platform/qt_messages.h"
 #include "platform/lock_lights.h"
+#include "platform/qt_messages.h"
 #include "platform/restart.h"
 #include "platform/sound_player.h"
 #include "platform/speech.h"
 #include "platform/tagwacht_application.h"
 #include "platform/termination_signal.h"
 #include "platform/tray_icon.h"
-#include "core/importexport/progress.h"
 #include "ui/background_check.h"
 #include "ui/import_progress_window.h"
 #include "ui/language_window.h"
@@ -40,7 +40,8 @@ constexpr int kHandOverTimeoutMs = 5000;
 QStringList ArchiveArguments(const QStringList& arguments) {
     QStringList archives;
     for (const QString& line : HandOverLines(arguments))
-        if (QFileInfo(line).suffix().compare(QStringLiteral("twf"), Qt::CaseInsensitive) == 0) archives << line;
+        if (QFileInfo(line).suffix().compare(QStringLiteral("twf"), Qt::CaseInsensitive) == 0)
+            archives << line;
     return archives;
 }
 
@@ -85,10 +86,12 @@ int RunDesktopProgram(QApplication& application, const QStringList& arguments) {
     settings.ProgramDir = FindProgramDir(ExecutableDir());
     settings.DataDir = ChooseDataDir(settings.ProgramDir);
     settings.ExecutablePath = QCoreApplication::applicationFilePath().toStdString();
-    settings.FirstArgumentIsAutostart = arguments.size() > 1 && arguments.at(1) == QStringLiteral("autostart");
+    settings.FirstArgumentIsAutostart =
+        arguments.size() > 1 && arguments.at(1) == QStringLiteral("autostart");
 
     std::string error;
-    if (!app.Construct(settings, [] { TranslateForm("fMain"); }, DesignLayout(), &error)) {
+    if (!app.Construct(
+            settings, [] { TranslateForm("fMain"); }, DesignLayout(), &error)) {
         PlainMessageBox(error, TMsgButtons::Ok, TMsgIcon::Error);
         return 1;
     }
@@ -99,9 +102,11 @@ int RunDesktopProgram(QApplication& application, const QStringList& arguments) {
     };
     main_window.setWindowIcon(ProgramIcon(QString::fromStdString(app.ProgramDir())));
     application.setWindowIcon(main_window.windowIcon());
-    QObject::connect(app.TrayIcon.get(), &TTWTrayIcon::RightReleased, &main_window, &TfMain::TrayRightReleased);
+    QObject::connect(app.TrayIcon.get(), &TTWTrayIcon::RightReleased, &main_window,
+                     &TfMain::TrayRightReleased);
     QObject::connect(app.TrayIcon.get(), &TTWTrayIcon::LeftReleased, &main_window, &TfMain::TrayLeftReleased);
-    QObject::connect(app.TrayIcon.get(), &TTWTrayIcon::DoubleClicked, &main_window, &TfMain::TrayLeftReleased);
+    QObject::connect(app.TrayIcon.get(), &TTWTrayIcon::DoubleClicked, &main_window,
+                     &TfMain::TrayLeftReleased);
 
     // The session's end closes the window as the user would; the close-time routine saves
     // everything, so the process ends right there, even inside a message box's own loop. From
@@ -116,7 +121,8 @@ int RunDesktopProgram(QApplication& application, const QStringList& arguments) {
 
     TInstanceServer instance_server;
     instance_server.Listen();
-    QObject::connect(&instance_server, &TInstanceServer::LinesReceived, &main_window, &TfMain::HandOverReceived);
+    QObject::connect(&instance_server, &TInstanceServer::LinesReceived, &main_window,
+                     &TfMain::HandOverReceived);
 
     main_window.SetMessagePanel(QString::fromStdString(GetText(kTextReadingEntries)));
     // A new language takes effect in a new instance, which waits until this one has closed as

@@ -13,7 +13,7 @@ enum TExit : int { kExitOk = 0, kExitFailed = 1, kExitUsage = 2 };
 /// Message boxes become lines on standard error; questions are answered "No" (nothing is asked
 /// without a screen); a fatal error ends the process with status 1.
 class TStderrMessages : public TMessages {
-public:
+  public:
     TMsgAnswer MsgBox(const std::string& text, TMsgButtons buttons, TMsgIcon icon) override;
     void FatalStop() override;
 };

@@ -34,8 +34,8 @@ const TTWEntry* EntryOfArg(TCoreSession& session, const std::string& word, int* 
 
 // The entry a command of the form "COMMAND ID" names, with the entries loaded; nullptr with the
 // exit status filled when the arguments are wrong or there is no such entry.
-const TTWEntry* EntryOfCommand(TCoreSession& session, const std::vector<std::string>& words, const char* usage,
-                               int* status) {
+const TTWEntry* EntryOfCommand(TCoreSession& session, const std::vector<std::string>& words,
+                               const char* usage, int* status) {
     TCommandArgs args;
     std::string error;
     if (!ParseCommandArgs(words, {}, {}, &args, &error)) {
@@ -128,15 +128,19 @@ int RunList(TCoreSession& session, const std::vector<std::string>& words) {
 int RunAdd(TCoreSession& session, const std::vector<std::string>& words) {
     TCommandArgs args;
     std::string error;
-    if (!ParseCommandArgs(words, {"--email", "--remark", "--event", "--user-event", "--sex"}, {}, &args, &error))
+    if (!ParseCommandArgs(words, {"--email", "--remark", "--event", "--user-event", "--sex"}, {}, &args,
+                          &error))
         return UsageError(error);
-    if (args.Positional.size() != 2) return UsageError("usage: add NAME DATE [--email X] [--remark X] [--event 0|1|2] "
-                                                  "[--user-event X] [--sex 0|1|2]");
+    if (args.Positional.size() != 2)
+        return UsageError(
+            "usage: add NAME DATE [--email X] [--remark X] [--event 0|1|2] "
+            "[--user-event X] [--sex 0|1|2]");
     // The program's files hold at most 255 characters in a field; a longer one is refused, not cut.
-    for (const auto& [what, value] : {std::pair<std::string, std::optional<std::string>>{"NAME", args.Positional[0]},
-                                      {"--email", args.Value("--email")},
-                                      {"--remark", args.Value("--remark")},
-                                      {"--user-event", args.Value("--user-event")}})
+    for (const auto& [what, value] :
+         {std::pair<std::string, std::optional<std::string>>{"NAME", args.Positional[0]},
+          {"--email", args.Value("--email")},
+          {"--remark", args.Value("--remark")},
+          {"--user-event", args.Value("--user-event")}})
         if (value && Utf8Length(*value) > 255) return UsageError(what + " is longer than 255 characters");
     TEntryBasics basics;
     basics.Name = args.Positional[0];

@@ -36,7 +36,9 @@ int Report(bool ok, int text) {
 }
 
 // The text of a failed job, with the job's own explanation when it gave one.
-int FailWith(int text, const std::string& detail) { return Fail(GetText(text) + (detail.empty() ? "" : " " + detail)); }
+int FailWith(int text, const std::string& detail) {
+    return Fail(GetText(text) + (detail.empty() ? "" : " " + detail));
+}
 
 std::vector<int> CollectionIds(const TCoreSession& session) {
     std::vector<int> ids;
@@ -137,14 +139,16 @@ int RunExport(TCoreSession& session, const std::vector<std::string>& words) {
     const std::string extension = Extension(file);
 
     if (extension == ".twf") {
-        const auto compression = args.Has("--store") ? TArchiveCompression::Store : TArchiveCompression::Deflate;
+        const auto compression =
+            args.Has("--store") ? TArchiveCompression::Store : TArchiveCompression::Deflate;
         const bool written = ExportArchive(session, file, compression);
         return Report(written, written ? kTextExportDone : kTextExportFailed);
     }
     if (extension == ".csv" || extension == ".txt") {
         TCsvExportSettings settings;
         const auto fields = ParseCsvFields(args.Value("--fields").value_or("0,3,4,5"));
-        if (!fields || fields->empty()) return UsageError("--fields takes field codes 0..6 separated by commas");
+        if (!fields || fields->empty())
+            return UsageError("--fields takes field codes 0..6 separated by commas");
         settings.Fields = *fields;
         settings.Separator = args.Value("--separator").value_or(";");
         settings.Quote = !args.Has("--no-quotes");
@@ -167,7 +171,8 @@ int RunExport(TCoreSession& session, const std::vector<std::string>& words) {
         if (ExportHTML(session, file, CollectionIds(session), &error)) return Report(true, kTextExportDone);
         return FailWith(kTextExportFailed, error);
     }
-    return UsageError("export: unknown file type \"" + extension + "\" (.twf .csv .txt .geb .html .htm .pdf)");
+    return UsageError("export: unknown file type \"" + extension +
+                      "\" (.twf .csv .txt .geb .html .htm .pdf)");
 }
 
 }  // namespace tw::cli

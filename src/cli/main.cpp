@@ -71,10 +71,10 @@ int main(int argc, char** argv) {
         TDataAccess Access;  // reading commands work on the files as they are while another writes
     };
     const TCommand commands[] = {
-        {"show", RunShow, TDataAccess::ReadIfBusy},     {"list", RunList, TDataAccess::ReadIfBusy},
-        {"add", RunAdd, TDataAccess::Write},            {"delete", RunDelete, TDataAccess::Write},
-        {"due", RunDue, TDataAccess::ReadIfBusy},       {"remind", RunRemind, TDataAccess::ReadIfBusy},
-        {"import", RunImport, TDataAccess::Write},      {"export", RunExport, TDataAccess::ReadIfBusy}};
+        {"show", RunShow, TDataAccess::ReadIfBusy}, {"list", RunList, TDataAccess::ReadIfBusy},
+        {"add", RunAdd, TDataAccess::Write},        {"delete", RunDelete, TDataAccess::Write},
+        {"due", RunDue, TDataAccess::ReadIfBusy},   {"remind", RunRemind, TDataAccess::ReadIfBusy},
+        {"import", RunImport, TDataAccess::Write},  {"export", RunExport, TDataAccess::ReadIfBusy}};
     TRun run = nullptr;
     TDataAccess access = TDataAccess::Write;
     for (const TCommand& c : commands)

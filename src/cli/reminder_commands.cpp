@@ -99,7 +99,8 @@ int RunRemind(TCoreSession& session, const std::vector<std::string>& words) {
         RemindDueEntries(session, selection.Due, selection.Options, engine, [&](const TRemindedEntry& line) {
             std::string mail;
             if (line.Mail.Result == TReminderMailResult::Sent) mail = GetText(kTextMailSent);
-            if (line.Mail.Result == TReminderMailResult::Failed) mail = GetText(kTextMailNotSent) + ": " + line.Mail.Error;
+            if (line.Mail.Result == TReminderMailResult::Failed)
+                mail = GetText(kTextMailNotSent) + ": " + line.Mail.Error;
             all_sent = all_sent && line.Mail.Result != TReminderMailResult::Failed;
             PrintRow({std::to_string(line.Id), line.Name, line.Sentence, mail});
         });

@@ -103,14 +103,12 @@ void TInstanceServer::AcceptConnections() {
             buffer->append(socket->readAll());
             QStringList lines;
             switch (DecodeFrame(*buffer, &lines)) {
-                case TFrameState::Incomplete:
-                    return;
-                case TFrameState::Broken:
-                    socket->disconnect(this);
-                    socket->abort();
-                    return;
-                case TFrameState::Complete:
-                    break;
+            case TFrameState::Incomplete: return;
+            case TFrameState::Broken:
+                socket->disconnect(this);
+                socket->abort();
+                return;
+            case TFrameState::Complete: break;
             }
             socket->disconnect(this);
             // The sender is told first: what the lines start here (an import with its boxes) may

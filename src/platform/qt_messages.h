@@ -13,7 +13,7 @@ namespace tw {
 /// The desktop's answer to the core's messages: message boxes titled "Tagwacht" on the window
 /// they belong to, the status text on the main window, pending events while long work runs.
 class TQtMessages : public TMessages {
-public:
+  public:
     /// The window a box belongs to when no other window is active (the main window).
     void SetMainWindow(QWidget* window) { main_window_ = window; }
     /// Where status texts go (the main window's message panel).
@@ -29,7 +29,7 @@ public:
     void OpenDocument(const std::string& path_or_address) override;
     void FatalStop() override;
 
-private:
+  private:
     QPointer<QWidget> main_window_;
     std::function<void(const std::string&)> status_sink_;
     std::function<void()> fatal_stop_;

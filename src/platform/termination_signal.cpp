@@ -1,8 +1,8 @@
 #include "platform/termination_signal.h"
 
-#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

@@ -71,18 +71,11 @@ void TTWTrayIcon::SetContextMenu(QMenu* menu) { icon_.setContextMenu(menu); }
 
 void TTWTrayIcon::Activated(QSystemTrayIcon::ActivationReason reason) {
     switch (reason) {
-        case QSystemTrayIcon::Context:
-            emit RightReleased(QCursor::pos());
-            break;
-        case QSystemTrayIcon::Trigger:
-            emit LeftReleased();
-            break;
-        case QSystemTrayIcon::DoubleClick:
-            emit DoubleClicked();
-            break;
-        case QSystemTrayIcon::MiddleClick:
-        case QSystemTrayIcon::Unknown:
-            break;
+    case QSystemTrayIcon::Context: emit RightReleased(QCursor::pos()); break;
+    case QSystemTrayIcon::Trigger: emit LeftReleased(); break;
+    case QSystemTrayIcon::DoubleClick: emit DoubleClicked(); break;
+    case QSystemTrayIcon::MiddleClick:
+    case QSystemTrayIcon::Unknown: break;
     }
 }
 

@@ -30,11 +30,13 @@ void TBackgroundCheck::CheckTick() {
     if (enabled && !app_.Session.ReadOnly() && IsNewDay(app_.LastCheck)) {
         if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
         due_.Clear();
-        SelectDueEntries(app_.Entries(), app_.IniFiles(), app_.Options, app_.Options.ProgramOptions.OnceDay, due_);
+        SelectDueEntries(app_.Entries(), app_.IniFiles(), app_.Options, app_.Options.ProgramOptions.OnceDay,
+                         due_);
         if (due_.Count() > 0) {
             if (starter_) starter_->StartReminders(due_);
         } else if (app_.CheckAndClose) {
-            app_.TrayIcon->SetTip(app_.TrayIcon->BaseTip + "\n\r" + QString::fromStdString(GetText(kTextNothingDue)));
+            app_.TrayIcon->SetTip(app_.TrayIcon->BaseTip + "\n\r" +
+                                  QString::fromStdString(GetText(kTextNothingDue)));
             close_timer_.start();
         }
     } else if (!start_tasks_done_ && enabled) {

@@ -13,7 +13,7 @@ class TTagwacht;
 
 /// Whoever shows due reminders (the reminder window).
 class TReminderStarter {
-public:
+  public:
     virtual ~TReminderStarter() = default;
     /// Shows the entries one after another; the window disables the main window while open.
     virtual void StartReminders(TTWEntries& due) = 0;
@@ -25,7 +25,7 @@ public:
 /// finds nothing ends the program ten seconds later.
 class TBackgroundCheck : public QObject {
     Q_OBJECT
-public:
+  public:
     /// main_window_enabled: whether the main window takes input now (the only guard against
     /// overlapping work: every dialog disables it).
     TBackgroundCheck(TTagwacht& app, std::function<bool()> main_window_enabled, QObject* parent = nullptr);
@@ -45,7 +45,7 @@ public:
     /// "Jetzt erinnern": selects with the once-a-day rule off and shows what is due, or text 141.
     void RemindNow();
 
-private:
+  private:
     void RunStartTasks();
     void CloseTimerTick();
 

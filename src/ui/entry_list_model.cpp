@@ -21,21 +21,28 @@ int TEntryListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
 
-int TEntryListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kListColumns; }
+int TEntryListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kListColumns;
+}
 
 QVariant TEntryListModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= static_cast<int>(rows_.size())) return {};
-    return QString::fromStdString(rows_[static_cast<size_t>(index.row())][static_cast<size_t>(index.column())]);
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= static_cast<int>(rows_.size()))
+        return {};
+    return QString::fromStdString(
+        rows_[static_cast<size_t>(index.row())][static_cast<size_t>(index.column())]);
 }
 
 QVariant TEntryListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= headings_.size())
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= headings_.size())
         return QAbstractTableModel::headerData(section, orientation, role);
     return headings_.at(section);
 }
 
-bool TEntryListModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role) {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= headings_.size())
+bool TEntryListModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
+                                    int role) {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= headings_.size())
         return false;
     headings_[section] = value.toString();
     emit headerDataChanged(orientation, section, section);

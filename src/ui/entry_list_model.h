@@ -13,7 +13,7 @@ namespace tw {
 /// keeps filling and sorting 100,000 entries fast and small.
 class TEntryListModel : public QAbstractTableModel {
     Q_OBJECT
-public:
+  public:
     explicit TEntryListModel(QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -35,7 +35,7 @@ public:
     /// The row showing the entry with this id, or -1.
     int RowOfId(int id) const;
 
-private:
+  private:
     std::vector<TListRow> rows_;
     QStringList headings_;
 };

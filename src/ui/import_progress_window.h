@@ -16,7 +16,7 @@ struct TProgressState;
 /// calls the job; its cancel button only sets the flag the job polls.
 class TfImportProgress : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TfImportProgress(TProgressState& state, QWidget* parent = nullptr);
 
     /// One tick of the timer (public for tests).
@@ -26,11 +26,11 @@ public:
     QLabel* HeadingLabel() const { return heading_; }
     QPushButton* CancelButton() const { return cancel_; }
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
 
-private:
+  private:
     TProgressState& state_;
     QLabel* heading_;
     QLabel* status_;

@@ -47,8 +47,9 @@ TfLanguage::~TfLanguage() {
 }
 
 void TfLanguage::CreateControls() {
-    auto* header = NewDialogHeader(this, "Oben_Titel", QStringLiteral("Sprache wählen"), "Oben_Caption",
-                                   QStringLiteral("Hier können Sie die Sprache von Tagwacht wählen"), "Oben_Logo");
+    auto* header =
+        NewDialogHeader(this, "Oben_Titel", QStringLiteral("Sprache wählen"), "Oben_Caption",
+                        QStringLiteral("Hier können Sie die Sprache von Tagwacht wählen"), "Oben_Logo");
 
     auto* available = Named(new QGroupBox(QStringLiteral("Verfügbare Sprachen"), this), "gAv");
     lAv_ = Named(new QListWidget(available), "lAv");

@@ -2,15 +2,15 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFileDialog>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QStyle>
 #include <QTableView>
 #include <QTextBrowser>
@@ -20,15 +20,15 @@
 
 #include "core/entries/entry.h"
 #include "core/entries/entry_files.h"
-#include "core/operations/entry_operations.h"
 #include "core/entries/list_view.h"
 #include "core/importexport/archive.h"
 #include "core/languages/languages.h"
 #include "core/languages/text_ids.h"
 #include "core/net/site_url.h"
+#include "core/operations/entry_operations.h"
+#include "core/text/clock.h"
 #include "core/text/count_text.h"
 #include "core/text/date_text.h"
-#include "core/text/clock.h"
 #include "core/text/date_time.h"
 #include "core/text/files.h"
 #include "core/text/messages.h"
@@ -52,7 +52,10 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 void ShowText(int number, TMsgIcon icon) { Messages().MsgBox(GetText(number), TMsgButtons::Ok, icon); }
 
 // Texts 125 and 126: the export was written, or it failed.
-void ReportExport(bool written) { ShowText(written ? kTextExportDone : kTextExportFailed, written ? TMsgIcon::Information : TMsgIcon::Error); }
+void ReportExport(bool written) {
+    ShowText(written ? kTextExportDone : kTextExportFailed,
+             written ? TMsgIcon::Information : TMsgIcon::Error);
+}
 
 bool Ask(const std::string& question) {
     return Messages().MsgBox(question, TMsgButtons::YesNo, TMsgIcon::Question) == TMsgAnswer::Yes;
@@ -82,7 +85,8 @@ TfMain::TfMain(TTagwacht& app, QWidget* parent) : QMainWindow(parent), app_(app)
     connect(clock_timer_, &QTimer::timeout, this, &TfMain::UpdateClock);
     clock_timer_->start();
 
-    check_ = new TBackgroundCheck(app_, [this] { return isEnabled(); }, this);
+    check_ = new TBackgroundCheck(
+        app_, [this] { return isEnabled(); }, this);
 
     tray_menu_ = new QMenu(this);
     tray_menu_->setObjectName(QStringLiteral("TrayMenu"));
@@ -123,7 +127,8 @@ void TfMain::CreateActions() {
     QStyle* style = QApplication::style();
     AddAction("MainMenu_Programm_Options", "&Optionen", K("Ctrl+O"), nullptr)
         ->setIcon(style->standardIcon(QStyle::SP_FileDialogDetailedView));
-    QAction* remind = AddAction("MainMenu_Programm_RememberNow", "&Jetzt erinnern", {}, &TfMain::RemindNowExecute);
+    QAction* remind =
+        AddAction("MainMenu_Programm_RememberNow", "&Jetzt erinnern", {}, &TfMain::RemindNowExecute);
     remind->setToolTip(QStringLiteral("Jetzt erinnern!"));
     remind->setIcon(style->standardIcon(QStyle::SP_MessageBoxInformation));
     AddAction("MainMenu_Programm_Calendar", "&Kalender", {}, nullptr)
@@ -147,7 +152,8 @@ void TfMain::CreateActions() {
     });
     AddAction("MainMenu_Programm_Print", "Ei&nträge drucken", K("Ctrl+P"), &TfMain::PrintExecute)
         ->setIcon(style->standardIcon(QStyle::SP_DialogSaveButton));
-    QAction* update = AddAction("MainMenu_Programm_Update", "&Programm auf Update prüfen", K("Ctrl+U"), nullptr);
+    QAction* update =
+        AddAction("MainMenu_Programm_Update", "&Programm auf Update prüfen", K("Ctrl+U"), nullptr);
     update->setIcon(style->standardIcon(QStyle::SP_BrowserReload));
     connect(update, &QAction::triggered, this, [this] {
         if (app_.Update) app_.Update->CheckForUpdate(false);
@@ -181,11 +187,12 @@ void TfMain::CreateActions() {
 
     // The windows behind these commands are not part of the program yet: their commands stay
     // disabled rather than pretend to work.
-    for (const char* name :
-         {"MainMenu_Programm_Options", "MainMenu_Programm_Calendar", "MainMenu_Programm_Export_CSV", "MainMenu_Programm_Export_HTML",
-          "MainMenu_Programm_Export_Birthday2000", "MainMenu_Programm_Import_OldDataFile", "MainMenu_Programm_Import_CSV", "MainMenu_Programm_Import_Outlook",
-          "MainMenu_Programm_Import_WinRemind", "MainMenu_Programm_Import_Birthday2000",
-          "MainMenu_Programm_TimeSync", "MainMenu_Eintrag_Search", "MainMenu_Hilfe_About"})
+    for (const char* name : {"MainMenu_Programm_Options", "MainMenu_Programm_Calendar",
+                             "MainMenu_Programm_Export_CSV", "MainMenu_Programm_Export_HTML",
+                             "MainMenu_Programm_Export_Birthday2000", "MainMenu_Programm_Import_OldDataFile",
+                             "MainMenu_Programm_Import_CSV", "MainMenu_Programm_Import_Outlook",
+                             "MainMenu_Programm_Import_WinRemind", "MainMenu_Programm_Import_Birthday2000",
+                             "MainMenu_Programm_TimeSync", "MainMenu_Eintrag_Search", "MainMenu_Hilfe_About"})
         Action(name)->setEnabled(false);
 }
 
@@ -200,9 +207,9 @@ void TfMain::CreateMenus() {
     program->addSeparator();
     QMenu* exports = new QMenu(this);
     exports->setObjectName(QStringLiteral("MainMenu_Programm_ExportMenu"));
-    for (const char* name : {"MainMenu_Programm_Export_Archive", "MainMenu_Programm_Export_CSV",
-                             "MainMenu_Programm_Export_PDF", "MainMenu_Programm_Export_HTML",
-                             "MainMenu_Programm_Export_Birthday2000"})
+    for (const char* name :
+         {"MainMenu_Programm_Export_Archive", "MainMenu_Programm_Export_CSV", "MainMenu_Programm_Export_PDF",
+          "MainMenu_Programm_Export_HTML", "MainMenu_Programm_Export_Birthday2000"})
         exports->addAction(Action(name));
     Action("MainMenu_Programm_Export")->setMenu(exports);
     program->addAction(Action("MainMenu_Programm_Export"));
@@ -224,8 +231,9 @@ void TfMain::CreateMenus() {
 
     QMenu* entry = bar->addMenu(QStringLiteral("&Eintrag"));
     entry->menuAction()->setObjectName(QStringLiteral("MenuBar_Eintrag"));
-    for (const char* name : {"MainMenu_Eintrag_Details", "MainMenu_Eintrag_New", "MainMenu_Eintrag_Edit",
-                             "MainMenu_Eintrag_Delete", "MainMenu_Eintrag_Search", "MainMenu_Eintrag_SelectAll"})
+    for (const char* name :
+         {"MainMenu_Eintrag_Details", "MainMenu_Eintrag_New", "MainMenu_Eintrag_Edit",
+          "MainMenu_Eintrag_Delete", "MainMenu_Eintrag_Search", "MainMenu_Eintrag_SelectAll"})
         entry->addAction(Action(name));
 
     QMenu* help = bar->addMenu(QStringLiteral("&Hilfe"));
@@ -240,8 +248,9 @@ void TfMain::CreateToolBar() {
     tool_bar_->setObjectName(QStringLiteral("ToolBar"));
     tool_bar_->setIconSize(QSize(32, 32));
     tool_bar_->setMovable(false);
-    for (const char* name : {"MainMenu_Programm_Options", "MainMenu_Programm_Update", "MainMenu_Programm_RememberNow",
-                             "MainMenu_Programm_Calendar", "MainMenu_Programm_Print", "MainMenu_Programm_TimeSync"})
+    for (const char* name :
+         {"MainMenu_Programm_Options", "MainMenu_Programm_Update", "MainMenu_Programm_RememberNow",
+          "MainMenu_Programm_Calendar", "MainMenu_Programm_Print", "MainMenu_Programm_TimeSync"})
         tool_bar_->addAction(Action(name));
     tool_bar_->addSeparator();
     for (const char* name : {"MainMenu_Eintrag_New", "MainMenu_Eintrag_Edit", "MainMenu_Eintrag_Delete",
@@ -391,7 +400,9 @@ std::vector<int> TfMain::HighlightedRows() const {
     return rows;
 }
 
-int TfMain::HighlightedCount() const { return static_cast<int>(list_->selectionModel()->selectedRows().size()); }
+int TfMain::HighlightedCount() const {
+    return static_cast<int>(list_->selectionModel()->selectedRows().size());
+}
 
 void TfMain::DetailsExecute() {
     const int row = CurrentRow();
@@ -446,11 +457,8 @@ void TfMain::ListDoubleClick() {
         case 1:
             if (hooks_.OpenAddChange) hooks_.OpenAddChange(TWizardMode::ChangeEntry, id);
             break;
-        case 2:
-            DeleteExecute();
-            break;
-        default:
-            break;
+        case 2: DeleteExecute(); break;
+        default: break;
         }
     } else if (!app_.Options.ProgramOptions.DblEmptyList) {
         NewExecute();
@@ -526,7 +534,8 @@ void TfMain::ImportArchiveFrom(const std::string& path) {
     // A hand-over may arrive while another window holds the main window disabled; it stays so.
     const bool was_enabled = isEnabled();
     setEnabled(false);
-    const TImportResult result = hooks_.ImportArchive ? hooks_.ImportArchive(path) : ImportArchive(app_.Session, path);
+    const TImportResult result =
+        hooks_.ImportArchive ? hooks_.ImportArchive(path) : ImportArchive(app_.Session, path);
     setEnabled(was_enabled);
     switch (result) {
     case TImportResult::Done:
@@ -590,7 +599,8 @@ void TfMain::UpdateClock() {
     status_->SetPanelText(1, Q(DateToText(now)));
     status_->SetPanelText(2, Q(TimeToText(now)));
     const TCivilDate date = DecodeDate(now);
-    if (date.Day == 21 && date.Month == 3 && status_->PanelText(4) != Q(GetText(kTextReadingEntries))) SetMessagePanel(Q(GetText(kTextSpringBegins)));
+    if (date.Day == 21 && date.Month == 3 && status_->PanelText(4) != Q(GetText(kTextReadingEntries)))
+        SetMessagePanel(Q(GetText(kTextSpringBegins)));
 }
 
 void TfMain::SetMessagePanel(const QString& text) { status_->SetPanelText(4, text); }
@@ -647,7 +657,8 @@ TWindowLayout TfMain::CurrentLayout() const {
     layout.Left = frame.x();
     layout.Top = frame.y();
     layout.Maximized = isMaximized();
-    for (int column = 0; column < kListColumns; ++column) layout.ColumnWidths.push_back(list_->columnWidth(column));
+    for (int column = 0; column < kListColumns; ++column)
+        layout.ColumnWidths.push_back(list_->columnWidth(column));
     return layout;
 }
 

@@ -45,7 +45,7 @@ struct TMainWindowHooks {
 /// below the list, the tray routing and the close-time routine.
 class TfMain : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     explicit TfMain(TTagwacht& app, QWidget* parent = nullptr);
     ~TfMain() override;
 
@@ -113,12 +113,12 @@ public:
     /// Applies the stored size and position (or maximises).
     void PlaceFromOptions();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();

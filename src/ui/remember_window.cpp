@@ -16,6 +16,7 @@
 
 #include "core/languages/languages.h"
 #include "core/languages/text_ids.h"
+#include "core/operations/remind_operations.h"
 #include "core/reminders/due_selection.h"
 #include "core/reminders/reminder_mail.h"
 #include "core/reminders/reminder_text.h"
@@ -25,7 +26,6 @@
 #include "platform/speech.h"
 #include "ui/gift_tips_view.h"
 #include "ui/main_window.h"
-#include "core/operations/remind_operations.h"
 #include "ui/remember.h"
 #include "ui/tagwacht.h"
 #include "ui/translation.h"
@@ -223,8 +223,8 @@ void TfRemember::ShowStep(int index) {
     current_step_ = index;
     progress_->setMaximum(count);
     progress_->setValue(index + 1);
-    step_label_->setText(
-        Q(Format(GetText(kTextReminderStep), {TFormatArg{index + 1LL}, TFormatArg{static_cast<long long>(count)}})));
+    step_label_->setText(Q(Format(GetText(kTextReminderStep),
+                                  {TFormatArg{index + 1LL}, TFormatArg{static_cast<long long>(count)}})));
     big_panel_->hide();
     if (!isVisible()) return;
 
@@ -240,7 +240,8 @@ void TfRemember::ShowStep(int index) {
     send_mail_->clear();
 
     SetValue(name_, entry.Name);
-    std::string date = Format(GetText(kTextWeekdayAndDate), {entry.BirthWeekdayText(), DateToText(entry.Date)});
+    std::string date =
+        Format(GetText(kTextWeekdayAndDate), {entry.BirthWeekdayText(), DateToText(entry.Date)});
     if (entry.Event == 0) date += " (" + GetText(kTextZodiacSign) + ": " + entry.ZodiacSign() + ")";
     SetValue(date_, date);
     SetValue(email_, entry.EMail);
@@ -286,15 +287,16 @@ void TfRemember::FireChannels(const TTWEntry& entry, const std::string& sentence
     if (entry.RememberOptions.Has(roKeyboard) && run == run_ && running_) keyboard_timer_.start();
     if (!entry.NetSendRecp.empty()) {
         SetButtonsEnabled(false);
-        const bool sent = app_.Engine.SendNetMessage(entry.NetSendServer, GetText(kTextNetMessageSender), "Tagwacht", sentence);
+        const bool sent = app_.Engine.SendNetMessage(entry.NetSendServer, GetText(kTextNetMessageSender),
+                                                     "Tagwacht", sentence);
         net_send_->setText(Q(GetText(sent ? 151 : 152)));
     }
     if (ReminderMailGoesOut(entry, app_.Entries(), app_.Options)) {
         SetButtonsEnabled(false);
         send_mail_->setText(Q(GetText(kTextSendingMail)));
         Messages().ProcessMessages();
-        const bool sent =
-            SendReminderMail(app_.Session, entry, app_.Options, app_.Engine).Result == TReminderMailResult::Sent;
+        const bool sent = SendReminderMail(app_.Session, entry, app_.Options, app_.Engine).Result ==
+                          TReminderMailResult::Sent;
         send_mail_->setText(Q(GetText(sent ? 154 : 155)));
     }
     SetButtonsEnabled(true);

@@ -61,7 +61,8 @@ bool TTagwacht::Construct(const TStartupSettings& settings, const std::function<
     if (!Session.ReadOnly()) FirstRunAfterInstallation();
 
     CheckAndClose = Options.ProgramOptions.ThenClose && settings.FirstArgumentIsAutostart;
-    if (CheckAndClose) TrayIcon->SetTip(TrayIcon->Tip() + "\n\r" + QString::fromStdString(GetText(kTextCheckAndClose)));
+    if (CheckAndClose)
+        TrayIcon->SetTip(TrayIcon->Tip() + "\n\r" + QString::fromStdString(GetText(kTextCheckAndClose)));
     // Said once here; every write-back of this run is then skipped without a word.
     if (Session.ReadOnly())
         Messages().MsgBox(GetText(kTextFolderReadOnly), TMsgButtons::Ok, TMsgIcon::Information);
@@ -78,13 +79,13 @@ void TTagwacht::FirstRunAfterInstallation() {
     Options.ProgramOptions.ThenClose = true;
     Options.ProgramOptions.Updatecheck = true;
     TOptionsFiles files = OptionsFiles();
-    TWindowLayout layout{Options.Width, Options.Height, Options.Left, Options.Top, Options.Maximized,
-                         Options.ColumnWidths};
+    TWindowLayout layout{Options.Width, Options.Height,    Options.Left,
+                         Options.Top,   Options.Maximized, Options.ColumnWidths};
     SaveOptions(Options, files, TSaveMode::Full, layout, Sort);
     std::error_code failed;
     if (!std::filesystem::remove(marker, failed) || failed)
-        Messages().MsgBox(marker + " konnte nicht gelöscht werden! Bitte löschen Sie sie per Hand.", TMsgButtons::Ok,
-                          TMsgIcon::Information);
+        Messages().MsgBox(marker + " konnte nicht gelöscht werden! Bitte löschen Sie sie per Hand.",
+                          TMsgButtons::Ok, TMsgIcon::Information);
 }
 
 bool TTagwacht::ShutDown(const TWindowLayout& layout) {

@@ -20,24 +20,24 @@ class TTWRemember;
 
 /// Where the program's folders and switches come from; start-up fills it, tests build it.
 struct TStartupSettings {
-    std::string ProgramDir;      ///< the folder holding languages/
-    std::string DataDir;         ///< the per-user data folder
-    std::string ExecutablePath;  ///< what the autostart entry starts
+    std::string ProgramDir;                 ///< the folder holding languages/
+    std::string DataDir;                    ///< the per-user data folder
+    std::string ExecutablePath;             ///< what the autostart entry starts
     bool FirstArgumentIsAutostart = false;  ///< argument 1 is exactly "autostart"
 };
 
 /// The application object: every window reaches the shared state through the one instance.
 class TTagwacht {
-public:
+  public:
     TTagwacht();
     ~TTagwacht();
     TTagwacht(const TTagwacht&) = delete;
     TTagwacht& operator=(const TTagwacht&) = delete;
 
-    TCoreSession Session;       ///< folders, the four data files, languages, entries
-    std::string HelpFile;       ///< ProgramDir + "/manual/index.html"
-    TListSortState Sort;        ///< the main list's sort state, stored in options.ini
-    bool Online = false;        ///< the update server answered in this run
+    TCoreSession Session;  ///< folders, the four data files, languages, entries
+    std::string HelpFile;  ///< ProgramDir + "/manual/index.html"
+    TListSortState Sort;   ///< the main list's sort state, stored in options.ini
+    bool Online = false;   ///< the update server answered in this run
     TTWOptions Options;
     std::unique_ptr<TAutostart> Autostart;
     std::unique_ptr<TTWTrayIcon> TrayIcon;
@@ -75,7 +75,7 @@ public:
     bool ShutDown(const TWindowLayout& layout);
     bool IsShutDown() const { return shut_down_; }
 
-private:
+  private:
     void FirstRunAfterInstallation();
     bool shut_down_ = false;
     bool saved_at_shut_down_ = true;

@@ -182,22 +182,22 @@ struct TClassRule {
 
 // The window classes that take translations, matched by their exact class.
 const TClassRule kClassRules[] = {
-    {&QPushButton::staticMetaObject, ApplyCaptionAndHint},  // button
-    {&QLabel::staticMetaObject, ApplyCaptionAndHint},       // label
-    {&QCheckBox::staticMetaObject, ApplyCaptionAndHint},    // check box
-    {&QAction::staticMetaObject, ApplyAction},              // menu item, action
-    {&QGroupBox::staticMetaObject, ApplyGroupBox},          // group box
-    {&TCaptionPanel::staticMetaObject, ApplyPanel},         // panel
-    {&QRadioButton::staticMetaObject, ApplyRadioButton},    // radio button
-    {&QWidget::staticMetaObject, ApplyTabPage},             // tab sheet
-    {&TImageLabel::staticMetaObject, ApplyImage},           // image
-    {&QTreeWidget::staticMetaObject, ApplyListView},        // list view
-    {&QTreeView::staticMetaObject, ApplyListView},          // list view over a model
-    {&QTableView::staticMetaObject, ApplyListView},         // list view over a model
-    {&TStatusPanels::staticMetaObject, ApplyStatusBar},     // status bar
-    {&TRadioGroup::staticMetaObject, ApplyRadioGroup},      // radio group
-    {&QComboBox::staticMetaObject, ApplyComboBox},          // combo box
-    {&QPlainTextEdit::staticMetaObject, ApplyMemo},         // memo
+    {&QPushButton::staticMetaObject, ApplyCaptionAndHint},    // button
+    {&QLabel::staticMetaObject, ApplyCaptionAndHint},         // label
+    {&QCheckBox::staticMetaObject, ApplyCaptionAndHint},      // check box
+    {&QAction::staticMetaObject, ApplyAction},                // menu item, action
+    {&QGroupBox::staticMetaObject, ApplyGroupBox},            // group box
+    {&TCaptionPanel::staticMetaObject, ApplyPanel},           // panel
+    {&QRadioButton::staticMetaObject, ApplyRadioButton},      // radio button
+    {&QWidget::staticMetaObject, ApplyTabPage},               // tab sheet
+    {&TImageLabel::staticMetaObject, ApplyImage},             // image
+    {&QTreeWidget::staticMetaObject, ApplyListView},          // list view
+    {&QTreeView::staticMetaObject, ApplyListView},            // list view over a model
+    {&QTableView::staticMetaObject, ApplyListView},           // list view over a model
+    {&TStatusPanels::staticMetaObject, ApplyStatusBar},       // status bar
+    {&TRadioGroup::staticMetaObject, ApplyRadioGroup},        // radio group
+    {&QComboBox::staticMetaObject, ApplyComboBox},            // combo box
+    {&QPlainTextEdit::staticMetaObject, ApplyMemo},           // memo
     {&TFileDialogFilter::staticMetaObject, ApplyFileDialog},  // open and save dialogs
 };
 

@@ -23,9 +23,9 @@ struct TRun {
 // Runs tagwacht-cli on the data folder and the source tree's resources, as a separate process.
 TRun Cli(const std::string& data_dir, const std::string& arguments) {
     test::TTempDir scratch;
-    std::string command = std::string("'") + TAGWACHT_CLI + "' --data-dir '" + data_dir + "' --program-dir '" +
-                          TAGWACHT_RESOURCE_DIR + "' " + arguments + " >'" + scratch.File("out") + "' 2>'" +
-                          scratch.File("err") + "'";
+    std::string command = std::string("'") + TAGWACHT_CLI + "' --data-dir '" + data_dir +
+                          "' --program-dir '" + TAGWACHT_RESOURCE_DIR + "' " + arguments + " >'" +
+                          scratch.File("out") + "' 2>'" + scratch.File("err") + "'";
     TRun run;
     int raw = std::system(command.c_str());
     run.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -96,10 +96,20 @@ TEST(Cli, BadUsageAndFailures) {
         const char* arguments;
         int status;
     } cases[] = {
-        {"", 2},           {"frobnicate", 2},        {"show", 2},          {"show x", 2},
-        {"show 7", 1},     {"list --sort 8", 2},     {"list --ctrl", 2},   {"add Anna", 2},
-        {"add A 1.1.2000", 1}, {"add Anna 31.02.2000", 1}, {"add Anna 1.1.2000 --event 3", 2},
-        {"add Anna 1.1.2000 --email a@b", 1}, {"delete 3", 1}, {"list --bogus", 2},
+        {"", 2},
+        {"frobnicate", 2},
+        {"show", 2},
+        {"show x", 2},
+        {"show 7", 1},
+        {"list --sort 8", 2},
+        {"list --ctrl", 2},
+        {"add Anna", 2},
+        {"add A 1.1.2000", 1},
+        {"add Anna 31.02.2000", 1},
+        {"add Anna 1.1.2000 --event 3", 2},
+        {"add Anna 1.1.2000 --email a@b", 1},
+        {"delete 3", 1},
+        {"list --bogus", 2},
     };
     for (const Case& c : cases) EXPECT_EQ(Cli(data.Path(), c.arguments).Status, c.status) << c.arguments;
     EXPECT_EQ(test::ReadFile(data.File("entries.ini")), "") << "nothing was added";
@@ -115,8 +125,8 @@ TEST(Cli, ExportsCarryTheEntriesIntoAnotherDataFolder) {
         const char* file;
         const char* export_options;
     };
-    for (const Case& c : {Case{"backup.twf", ""}, Case{"stored.twf", "--store"}, Case{"list.csv", "--fields 0,3,4,5"},
-                          Case{"birthday.geb", ""}}) {
+    for (const Case& c : {Case{"backup.twf", ""}, Case{"stored.twf", "--store"},
+                          Case{"list.csv", "--fields 0,3,4,5"}, Case{"birthday.geb", ""}}) {
         test::TTempDir to;
         const std::string file = from.File(c.file);
         TRun exported = Cli(from.Path(), "export '" + file + "' " + c.export_options);
@@ -147,7 +157,8 @@ TEST(Cli, ExportsCarryTheEntriesIntoAnotherDataFolder) {
 // deletion removes, or a hidden mail recipient.
 TEST(Cli, AddKeepsEveryFieldOnItsOwnLineAndRefusesOverlongOnes) {
     test::TTempDir data;
-    TRun added = Cli(data.Path(), "add 'Anna\r\nImage=/etc/hostname' 1.1.2000 --remark 'x\r\nEMAIL_to=evil@example.org'");
+    TRun added = Cli(data.Path(),
+                     "add 'Anna\r\nImage=/etc/hostname' 1.1.2000 --remark 'x\r\nEMAIL_to=evil@example.org'");
     ASSERT_EQ(added.Status, 0) << added.Err;
     TIniStore entries;
     ASSERT_TRUE(entries.Open(data.File("entries.ini")));
@@ -156,8 +167,9 @@ TEST(Cli, AddKeepsEveryFieldOnItsOwnLineAndRefusesOverlongOnes) {
     EXPECT_EQ(entries.ReadString("0", "EMAIL_to", "?"), "");
     const std::string before = test::ReadFile(data.File("entries.ini"));
     const std::string long_text = "'" + std::string(256, 'a') + "'";
-    for (const std::string& arguments : {"add " + long_text + " 1.1.2000", "add Bert 1.1.2000 --remark " + long_text,
-                                         "add Bert 1.1.2000 --user-event " + long_text + " --event 2"}) {
+    for (const std::string& arguments :
+         {"add " + long_text + " 1.1.2000", "add Bert 1.1.2000 --remark " + long_text,
+          "add Bert 1.1.2000 --user-event " + long_text + " --event 2"}) {
         TRun run = Cli(data.Path(), arguments);
         EXPECT_EQ(run.Status, 2) << arguments.substr(0, 30);
         EXPECT_NE(run.Err.find("longer than 255 characters"), std::string::npos) << run.Err;
@@ -172,17 +184,20 @@ TEST(Cli, WritingCommandsLeaveAFolderHeldByAnotherProcessAlone) {
     test::TTempDir data;
     ASSERT_EQ(Cli(data.Path(), "add Anna 1.1.2000").Status, 0);
     // A repair waiting in the file: a reading command that could write would write it.
-    test::WriteFile(data.File("entries.ini"), test::ReadFile(data.File("entries.ini")) + "[7]\r\nName=Nur Name\r\nDate=01.01.1990\r\n");
+    test::WriteFile(data.File("entries.ini"),
+                    test::ReadFile(data.File("entries.ini")) + "[7]\r\nName=Nur Name\r\nDate=01.01.1990\r\n");
     TDataFolderLock desktop;
     std::string error;
     ASSERT_EQ(desktop.Acquire(data.Path(), 0, &error), TDataFolderLock::TResult::Locked) << error;
     std::map<std::string, std::string> before;
-    for (const char* name : {"entries.ini", "eoptions.ini", "rem.ini", "options.ini"}) before[name] = test::ReadFile(data.File(name));
+    for (const char* name : {"entries.ini", "eoptions.ini", "rem.ini", "options.ini"})
+        before[name] = test::ReadFile(data.File(name));
 
     for (const char* arguments : {"add Bert 1.2.1980", "delete 0", "import /nonexistent.csv --fields 0,3"}) {
         TRun run = Cli(data.Path(), arguments);
         EXPECT_EQ(run.Status, 1) << arguments;
-        EXPECT_NE(run.Err.find("Tagwacht läuft bereits auf dem Datenordner " + data.Path()), std::string::npos)
+        EXPECT_NE(run.Err.find("Tagwacht läuft bereits auf dem Datenordner " + data.Path()),
+                  std::string::npos)
             << run.Err;
     }
     TRun list = Cli(data.Path(), "list");

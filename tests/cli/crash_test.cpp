@@ -267,31 +267,31 @@ TEST(CliCrash, KilledWritesLeaveEveryFileOldOrEveryFileNew) {
     auto make_step = [&](TCommand command, const TEntryNames& names) {
         TStep step{command, {}, {}, -1};
         switch (command) {
-            case TCommand::Add: {
-                const std::string name = "Neu " + std::to_string(add_count++);
-                step.Arguments = {"add", name, "01.02.1990"};
-                step.NewNames = {name};
-                break;
-            }
-            case TCommand::Delete: {
-                auto victim = names.begin();
-                std::advance(victim, static_cast<long>(Below(engine, names.size())));
-                step.DeletedId = victim->first;
-                step.Arguments = {"delete", std::to_string(step.DeletedId)};
-                break;
-            }
-            case TCommand::ImportCsv:
-                step.Arguments = {"import", csv};
-                step.NewNames = ImportNames("Tabelle");
-                break;
-            case TCommand::ImportVcf:
-                step.Arguments = {"import", vcf};
-                step.NewNames = ImportNames("Karte");
-                break;
-            case TCommand::ImportArchive:
-                step.Arguments = {"import", archive};
-                step.NewNames = ImportNames("Tabelle");
-                break;
+        case TCommand::Add: {
+            const std::string name = "Neu " + std::to_string(add_count++);
+            step.Arguments = {"add", name, "01.02.1990"};
+            step.NewNames = {name};
+            break;
+        }
+        case TCommand::Delete: {
+            auto victim = names.begin();
+            std::advance(victim, static_cast<long>(Below(engine, names.size())));
+            step.DeletedId = victim->first;
+            step.Arguments = {"delete", std::to_string(step.DeletedId)};
+            break;
+        }
+        case TCommand::ImportCsv:
+            step.Arguments = {"import", csv};
+            step.NewNames = ImportNames("Tabelle");
+            break;
+        case TCommand::ImportVcf:
+            step.Arguments = {"import", vcf};
+            step.NewNames = ImportNames("Karte");
+            break;
+        case TCommand::ImportArchive:
+            step.Arguments = {"import", archive};
+            step.NewNames = ImportNames("Tabelle");
+            break;
         }
         return step;
     };

@@ -409,7 +409,8 @@ TEST_F(RemindCli, AKilledRunNeverSendsAMailTwiceAndReportsTheOnesInDoubt) {
     EXPECT_EQ(next.Status, 0) << next.Err;
     EXPECT_EQ(next.Out, "") << "everything was marked before the kill";
     EXPECT_FALSE(FileExists(records_.File("1.envelope"))) << "no mail a second time";
-    for (const char* line : {"Eintrag 0 wurde vielleicht nicht gesendet", "Eintrag 1 wurde vielleicht nicht gesendet"})
+    for (const char* line :
+         {"Eintrag 0 wurde vielleicht nicht gesendet", "Eintrag 1 wurde vielleicht nicht gesendet"})
         EXPECT_NE(next.Err.find(line), std::string::npos) << next.Err;
     TIniStore after;
     ASSERT_TRUE(after.Open(data_.File("mail.pending.ini")));

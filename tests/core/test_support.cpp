@@ -52,7 +52,8 @@ std::string TestLanguageFile(const std::map<int, std::string>& texts) {
     std::string file = "[Information]\r\nLanguage=Test\r\nMadeBy=\r\nEMail=\r\n\r\n[Strings]\r\n";
     for (int n = 0; n <= 199; ++n) {
         auto given = texts.find(n);
-        file += std::to_string(n) + "=" + (given != texts.end() ? given->second : "T" + std::to_string(n)) + "\r\n";
+        file += std::to_string(n) + "=" + (given != texts.end() ? given->second : "T" + std::to_string(n)) +
+                "\r\n";
     }
     return file;
 }

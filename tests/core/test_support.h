@@ -14,7 +14,7 @@ namespace tw::test {
 /// Records every message box and fatal stop instead of showing them; questions are answered
 /// from a queue (default: the first button).
 class TRecordingMessages : public TMessages {
-public:
+  public:
     TRecordingMessages() { SetMessages(this); }
     ~TRecordingMessages() override { SetMessages(nullptr); }
 
@@ -29,13 +29,13 @@ public:
 
 /// A fresh folder under the system's temporary folder, removed with everything in it.
 class TTempDir {
-public:
+  public:
     TTempDir();
     ~TTempDir();
     const std::string& Path() const { return path_; }
     std::string File(const std::string& name) const { return path_ + "/" + name; }
 
-private:
+  private:
     std::string path_;
 };
 
@@ -48,12 +48,12 @@ std::string ReadFile(const std::string& path);
 /// number N is "T<N>" unless given otherwise, made current and installed for GetText.
 /// extra_sections is appended to the file as written (window sections).
 class TTestLanguage {
-public:
+  public:
     explicit TTestLanguage(std::map<int, std::string> texts = {}, const std::string& extra_sections = "");
     ~TTestLanguage();
     const TTWLanguages& Languages() const { return languages_; }
 
-private:
+  private:
     TTempDir dir_;
     TIniStore options_;
     TTWLanguages languages_;
@@ -61,25 +61,25 @@ private:
 
 /// Installs a fixed clock for the lifetime of the object.
 class TScopedClock {
-public:
+  public:
     explicit TScopedClock(TDateTime now) : clock_(now) { SetClock(&clock_); }
     ~TScopedClock() { SetClock(nullptr); }
     void Set(TDateTime now) { clock_.Set(now); }
 
-private:
+  private:
     TFixedClock clock_;
 };
 
 /// While it lives, files of this process can grow to at most the given size, as on a full disk:
 /// a write beyond fails with EFBIG (the signal SIGXFSZ is ignored meanwhile).
 class TFileSizeLimit {
-public:
+  public:
     explicit TFileSizeLimit(unsigned long long bytes);
     ~TFileSizeLimit();
     TFileSizeLimit(const TFileSizeLimit&) = delete;
     TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
 
-private:
+  private:
     unsigned long long saved_current_ = 0;
     void (*saved_handler_)(int) = nullptr;
 };

@@ -30,7 +30,7 @@ struct TFixtureEntry {
 /// files, and the main window loaded as start-up loads it; message boxes are recorded. The
 /// autostart folder is a temporary one.
 class TMainWindowFixture {
-public:
+  public:
     /// before_start runs once the data files are written, before the application object opens
     /// them (another writer of the folder takes its lock there).
     explicit TMainWindowFixture(const std::vector<TFixtureEntry>& entries, bool then_close = false,
@@ -47,7 +47,7 @@ public:
     /// Highlights these rows (the first becomes the current row).
     void Highlight(const std::vector<int>& rows);
 
-private:
+  private:
     TTempDir data_;
     TTempDir config_;
     std::string old_config_home_;

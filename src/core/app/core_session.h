@@ -22,7 +22,7 @@ enum class TDataAccess {
 /// What every front end builds first: the folders, the four data files, the current language
 /// and the entry collection, in the order the program starts them.
 class TCoreSession {
-public:
+  public:
     TCoreSession() = default;
     ~TCoreSession();
     TCoreSession(const TCoreSession&) = delete;
@@ -49,7 +49,7 @@ public:
     /// How long Open waits for the lock with TDataAccess::Write, in milliseconds.
     static constexpr int kLockWaitMs = 3000;
 
-private:
+  private:
     TDataFolderLock lock_;
 };
 

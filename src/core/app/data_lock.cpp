@@ -13,7 +13,8 @@ namespace tw {
 
 TDataFolderLock::~TDataFolderLock() { Release(); }
 
-TDataFolderLock::TResult TDataFolderLock::Acquire(const std::string& data_dir, int wait_ms, std::string* error) {
+TDataFolderLock::TResult TDataFolderLock::Acquire(const std::string& data_dir, int wait_ms,
+                                                  std::string* error) {
     Release();
     const std::string path = data_dir + "/" + kDataLockFile;
     int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);

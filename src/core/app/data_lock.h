@@ -8,7 +8,7 @@ namespace tw {
 /// for as long as the object lives. The kernel releases it when the process ends, however it
 /// ends, so a crashed writer never blocks the folder.
 class TDataFolderLock {
-public:
+  public:
     enum class TResult {
         Locked,  ///< this process may write the folder now
         Busy,    ///< another process holds the lock
@@ -29,7 +29,7 @@ public:
 
     bool Held() const { return fd_ >= 0; }
 
-private:
+  private:
     int fd_ = -1;
 };
 

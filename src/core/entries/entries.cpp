@@ -84,7 +84,9 @@ struct ReadOther {
     TIniStore* Entries;
     TIniStore* Reminders;
     static constexpr bool StopsOnInvalid = false;
-    TReadEntryResult operator()(TTWEntry& entry, int id) const { return ReadEntry(entry, id, *Entries, *Reminders); }
+    TReadEntryResult operator()(TTWEntry& entry, int id) const {
+        return ReadEntry(entry, id, *Entries, *Reminders);
+    }
 };
 
 void ReportWriteError(bool ok, const std::string& error) {

@@ -15,7 +15,7 @@ namespace tw {
 /// or the entries of an archive being imported. The order is the section order of the file at
 /// load time; added entries go to the end. Ids are not forced to be unique.
 class TTWEntries {
-public:
+  public:
     /// Called after each entry while loading, so the window can let pending messages run.
     using TProgress = std::function<void()>;
 
@@ -56,7 +56,7 @@ public:
 
     void Clear();
 
-private:
+  private:
     template <typename ReadOne>
     bool Load(TIniStore& entries_ini, const TProgress& progress, ReadOne read_one);
     void Index(size_t position);

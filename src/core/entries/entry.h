@@ -12,22 +12,22 @@ inline constexpr int kUnknownYear = 9999;
 
 /// One person or couple and one yearly date, with how and when to remind of it.
 struct TTWEntry {
-    int Id = 0;              ///< section name in entries.ini, eoptions.ini and rem.ini
-    std::string Name;        ///< 2..255 characters
-    int Sex = 0;             ///< 0 not given, 1 male, 2 female
-    TDateTime Date = 0;      ///< the event's date; year 9999 when the year was not stated
-    std::string EMail;       ///< empty or a valid address
+    int Id = 0;          ///< section name in entries.ini, eoptions.ini and rem.ini
+    std::string Name;    ///< 2..255 characters
+    int Sex = 0;         ///< 0 not given, 1 male, 2 female
+    TDateTime Date = 0;  ///< the event's date; year 9999 when the year was not stated
+    std::string EMail;   ///< empty or a valid address
     std::string Remark;
-    int Event = 0;           ///< 0 birthday, 1 wedding anniversary, 2 the event named UserEvent
+    int Event = 0;  ///< 0 birthday, 1 wedding anniversary, 2 the event named UserEvent
     std::string UserEvent;
-    std::string Image;       ///< full path of the picture, or empty
+    std::string Image;  ///< full path of the picture, or empty
     TRememberOptions RememberOptions;
     TRememberTimes RememberTimes;
     std::string EmailTo;
     std::string EmailFrom;
-    std::string EmailText;     ///< mail template; line breaks stored as backslash and "n"
-    std::string EmailSubject;  ///< never empty after reading
-    bool EmailOnly = false;    ///< send the reminder mail only on the day itself
+    std::string EmailText;      ///< mail template; line breaks stored as backslash and "n"
+    std::string EmailSubject;   ///< never empty after reading
+    bool EmailOnly = false;     ///< send the reminder mail only on the day itself
     std::string NetSendServer;  ///< read only, never written
     std::string NetSendRecp;    ///< read only, never written
     bool Missed = false;        ///< run time only: the current occurrence was never handled

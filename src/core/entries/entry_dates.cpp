@@ -150,14 +150,10 @@ std::string TTWEntry::SinceLastText() const {
 
 std::string TTWEntry::EventText() const {
     switch (Event) {
-        case 0:
-            return GetText(kTextBirthday);
-        case 1:
-            return GetText(kTextWeddingAnniversary);
-        case 2:
-            return UserEvent;
-        default:
-            return "";
+    case 0: return GetText(kTextBirthday);
+    case 1: return GetText(kTextWeddingAnniversary);
+    case 2: return UserEvent;
+    default: return "";
     }
 }
 

@@ -18,7 +18,7 @@
 namespace tw {
 namespace {
 
-constexpr const char* kTimeKeys[] = {"RT_standard", "RT_d0", "RT_d1",  "RT_d2",  "RT_d5",
+constexpr const char* kTimeKeys[] = {"RT_standard", "RT_d0",  "RT_d1",  "RT_d2",  "RT_d5",
                                      "RT_d7",       "RT_d10", "RT_d14", "RT_d21", "RT_d28"};
 constexpr const char* kOptionKeys[] = {"RO_standard", "RO_sound", "RO_speach", "RO_keyboard", "RO_email"};
 
@@ -36,8 +36,10 @@ TReadEntryResult ReadEntryFrom(TTWEntry& entry, int id, TIniStore& e, TIniStore&
     entry.EMail = ReadStringChecked(e, s, "EMail", 255);
     entry.Remark = ReadStringChecked(e, s, "Remark", 255);
     entry.UserEvent = ReadStringChecked(e, s, "UserEvent", 255);
-    if (e.FindValue(s, "Image")) entry.Image = ReadStringChecked(e, s, "Image", 255);
-    else e.WriteString(s, "Image", "");
+    if (e.FindValue(s, "Image"))
+        entry.Image = ReadStringChecked(e, s, "Image", 255);
+    else
+        e.WriteString(s, "Image", "");
     if (own && !entry.Image.empty() && !FileExists(entry.Image)) entry.Image.clear();
 
     entry.Event = ReadIntegerChecked(e, s, "Event", -1, -1);
@@ -110,8 +112,8 @@ void WriteRememberOptions(TRememberOptions options, TIniStore& store, std::strin
 
 void WriteRememberTimes(TRememberTimes times, TIniStore& store, std::string_view section) {
     // "RT_d10" is written before "RT_d7"; files created by the program have their keys in this order.
-    static constexpr TRememberTime kWriteOrder[] = {rtStandard, rtD0,  rtD1,  rtD2,  rtD5,
-                                                    rtD10,      rtD7,  rtD14, rtD21, rtD28};
+    static constexpr TRememberTime kWriteOrder[] = {rtStandard, rtD0, rtD1,  rtD2,  rtD5,
+                                                    rtD10,      rtD7, rtD14, rtD21, rtD28};
     for (TRememberTime t : kWriteOrder) store.WriteBool(section, kTimeKeys[t], times.Has(t));
 }
 
@@ -127,7 +129,8 @@ bool IsValid(const TTWEntry& entry) {
     size_t name_length = Utf8Length(entry.Name);
     TCivilDate date = DecodeDate(entry.Date);
     return name_length >= 2 && name_length <= 255 && (entry.EMail.empty() || IsValidEMail(entry.EMail)) &&
-           !entry.RememberTimes.Empty() && !entry.RememberOptions.Empty() && date.Year >= 1 && date.Year <= 9999;
+           !entry.RememberTimes.Empty() && !entry.RememberOptions.Empty() && date.Year >= 1 &&
+           date.Year <= 9999;
 }
 
 void WriteEntry(const TTWEntry& entry, TTWIniFiles& files) {
@@ -161,8 +164,8 @@ bool IsOwnPicture(const std::string& image, const TTWIniFiles& files) {
     // Both sides resolved, so neither "..", a link nor a second spelling of the folder passes.
     std::unique_ptr<char, decltype(&free)> folder(realpath(PicturesFolder(files).c_str(), nullptr), &free);
     std::string parent = ExtractFileDir(image);
-    std::unique_ptr<char, decltype(&free)> image_folder(realpath(parent.empty() ? "." : parent.c_str(), nullptr),
-                                                        &free);
+    std::unique_ptr<char, decltype(&free)> image_folder(
+        realpath(parent.empty() ? "." : parent.c_str(), nullptr), &free);
     return folder && image_folder && std::string_view(folder.get()) == image_folder.get();
 }
 
@@ -170,7 +173,8 @@ void DeletePicture(const std::string& image, int id, const TTWIniFiles& files) {
     // A picture path elsewhere (an imported file, an entries.ini edited by hand) names a file
     // of the user's, which deleting an entry must never remove.
     if (!FileExists(image) || !IsOwnPicture(image, files)) return;
-    if (unlink(image.c_str()) != 0) ShowError(Format(GetText(kTextEntryNotDeletedCompletely), {std::to_string(id)}));
+    if (unlink(image.c_str()) != 0)
+        ShowError(Format(GetText(kTextEntryNotDeletedCompletely), {std::to_string(id)}));
 }
 
 void DeleteEntryData(const TTWEntry& entry, TTWIniFiles& files) {
@@ -195,7 +199,8 @@ bool QuarantineEntry(int id, TTWIniFiles& files, std::string* error) {
         if (!store->SectionExists(s)) continue;
         // One section per file and entry; an entry moved out twice gets a numbered name.
         std::string name = ExtractFileName(store->FileName()) + ":" + s;
-        for (int n = 2; invalid.SectionExists(name); ++n) name = ExtractFileName(store->FileName()) + ":" + s + "#" + std::to_string(n);
+        for (int n = 2; invalid.SectionExists(name); ++n)
+            name = ExtractFileName(store->FileName()) + ":" + s + "#" + std::to_string(n);
         lines[i] = store->ReadSectionLines(s);
         for (const std::string& line : lines[i]) invalid.AppendLine(name, line);
         store->EraseSection(s);

@@ -36,8 +36,14 @@ double DayMonthKey(const std::string& text) {
 }  // namespace
 
 TListRow ListRow(const TTWEntry& entry) {
-    return {std::to_string(entry.Id), entry.Name,       DateToText(entry.Date), entry.EventText(),
-            entry.AgeText(),          entry.NextText(), entry.EMail,            entry.Remark};
+    return {std::to_string(entry.Id),
+            entry.Name,
+            DateToText(entry.Date),
+            entry.EventText(),
+            entry.AgeText(),
+            entry.NextText(),
+            entry.EMail,
+            entry.Remark};
 }
 
 std::vector<TListRow> ListRows(const TTWEntries& entries) {
@@ -48,8 +54,8 @@ std::vector<TListRow> ListRows(const TTWEntries& entries) {
     return rows;
 }
 
-std::vector<size_t> SortOrder(const std::vector<TListRow>& rows, int column, bool ctrl, const TTWEntries& entries,
-                              TListSortState& state) {
+std::vector<size_t> SortOrder(const std::vector<TListRow>& rows, int column, bool ctrl,
+                              const TTWEntries& entries, TListSortState& state) {
     // The list compares rows pairwise and checks the state at every comparison; a list of fewer
     // than two rows compares nothing and so leaves the direction as it was.
     if (rows.size() >= 2 && column != state.SortColumn) state.SortDir = false;
@@ -65,37 +71,37 @@ std::vector<size_t> SortOrder(const std::vector<TListRow>& rows, int column, boo
     std::vector<std::string> text_keys;
     std::vector<double> number_keys;
     switch (column) {
-        case 1:
-        case 3:
-        case 6:
-        case 7:
-            own = TOwnOrder::Descending;
-            text_keys.reserve(rows.size());
-            for (const TListRow& row : rows) text_keys.push_back(UpperAscii(row[static_cast<size_t>(column)]));
-            break;
-        case 2:
-        case 4:
-        case 5:
-            own = TOwnOrder::Ascending;
-            number_keys.reserve(rows.size());
-            for (const TListRow& row : rows) {
-                double key = 0;
-                if (column == 2) {
-                    key = ctrl ? FixedTextToDate(row[2]).value_or(0) : DayMonthKey(row[2]);
-                } else if (const TTWEntry* entry = entries.FindId(RowId(row))) {
-                    key = column == 4 ? entry->AgeInDays() : entry->DaysToNext();
-                }
-                number_keys.push_back(key);
+    case 1:
+    case 3:
+    case 6:
+    case 7:
+        own = TOwnOrder::Descending;
+        text_keys.reserve(rows.size());
+        for (const TListRow& row : rows) text_keys.push_back(UpperAscii(row[static_cast<size_t>(column)]));
+        break;
+    case 2:
+    case 4:
+    case 5:
+        own = TOwnOrder::Ascending;
+        number_keys.reserve(rows.size());
+        for (const TListRow& row : rows) {
+            double key = 0;
+            if (column == 2) {
+                key = ctrl ? FixedTextToDate(row[2]).value_or(0) : DayMonthKey(row[2]);
+            } else if (const TTWEntry* entry = entries.FindId(RowId(row))) {
+                key = column == 4 ? entry->AgeInDays() : entry->DaysToNext();
             }
-            break;
-        default:
-            break;  // the hidden id column and unknown columns give no order
+            number_keys.push_back(key);
+        }
+        break;
+    default: break;  // the hidden id column and unknown columns give no order
     }
 
     if (own != TOwnOrder::None) {
         bool descending = (own == TOwnOrder::Descending) != inverted;
         auto before = [&](size_t a, size_t b) {
-            if (!text_keys.empty()) return descending ? text_keys[a] > text_keys[b] : text_keys[a] < text_keys[b];
+            if (!text_keys.empty())
+                return descending ? text_keys[a] > text_keys[b] : text_keys[a] < text_keys[b];
             return descending ? number_keys[a] > number_keys[b] : number_keys[a] < number_keys[b];
         };
         std::stable_sort(order.begin(), order.end(), before);
@@ -106,7 +112,8 @@ std::vector<size_t> SortOrder(const std::vector<TListRow>& rows, int column, boo
     return order;
 }
 
-void SortRows(std::vector<TListRow>& rows, int column, bool ctrl, const TTWEntries& entries, TListSortState& state) {
+void SortRows(std::vector<TListRow>& rows, int column, bool ctrl, const TTWEntries& entries,
+              TListSortState& state) {
     std::vector<size_t> order = SortOrder(rows, column, ctrl, entries, state);
     // Follows the permutation's cycles, so the rows are moved in place without a second copy.
     for (size_t start = 0; start < order.size(); ++start) {

@@ -23,7 +23,7 @@ std::vector<TListRow> ListRows(const TTWEntries& entries);
 
 /// The list's sort state, kept by the application and stored in options.ini.
 struct TListSortState {
-    int SortColumn = -1;  ///< column last sorted by
+    int SortColumn = -1;   ///< column last sorted by
     bool SortDir = false;  ///< direction toggle
 };
 
@@ -33,11 +33,12 @@ struct TListSortState {
 /// by age in days and "Nächstes Mal" (5) by days to go, ascending in their own order. A second
 /// click on the same column reverses the order (except for column 3). Rows with equal keys keep
 /// their order. Entries for columns 4 and 5 are found by the row's id.
-void SortRows(std::vector<TListRow>& rows, int column, bool ctrl, const TTWEntries& entries, TListSortState& state);
+void SortRows(std::vector<TListRow>& rows, int column, bool ctrl, const TTWEntries& entries,
+              TListSortState& state);
 
 /// The order of rows a click on the column would give, as positions into rows; the state is
 /// updated as by SortRows.
-std::vector<size_t> SortOrder(const std::vector<TListRow>& rows, int column, bool ctrl, const TTWEntries& entries,
-                              TListSortState& state);
+std::vector<size_t> SortOrder(const std::vector<TListRow>& rows, int column, bool ctrl,
+                              const TTWEntries& entries, TListSortState& state);
 
 }  // namespace tw

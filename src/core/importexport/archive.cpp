@@ -232,7 +232,8 @@ bool WriteArchive(TCoreSession& session, const std::string& path, TArchiveCompre
 }  // namespace
 
 TArchiveCompression AskArchiveCompression() {
-    TMsgAnswer answer = Messages().MsgBox(GetText(kTextCompressQuestion), TMsgButtons::YesNo, TMsgIcon::Question);
+    TMsgAnswer answer =
+        Messages().MsgBox(GetText(kTextCompressQuestion), TMsgButtons::YesNo, TMsgIcon::Question);
     return answer == TMsgAnswer::Yes ? TArchiveCompression::Deflate : TArchiveCompression::Store;
 }
 

@@ -235,22 +235,22 @@ bool UnpackArchive(const std::string& file_name, const std::string& temp_dir, co
         }
         bool ok = true;
         switch (kind) {
-            case TArchiveMember::EntriesFile:
-                ok = ExtractMember(a, name, temp_dir + "/entries.ini", limits, &total, buffer, error);
-                unpacked->EntriesFile |= ok;
-                break;
-            case TArchiveMember::EOptionsFile:
-                ok = ExtractMember(a, name, temp_dir + "/eoptions.ini", limits, &total, buffer, error);
-                unpacked->EOptionsFile |= ok;
-                break;
-            case TArchiveMember::Picture:
-                ok = ExtractMember(a, name, images_dir + "/" + name, limits, &total, buffer, error);
-                if (ok) unpacked->Pictures.insert(name);
-                break;
-            default:
-                ok = ReadMember(
-                    a, name, limits, &total, buffer, [](std::string_view) { return true; }, error);
-                break;
+        case TArchiveMember::EntriesFile:
+            ok = ExtractMember(a, name, temp_dir + "/entries.ini", limits, &total, buffer, error);
+            unpacked->EntriesFile |= ok;
+            break;
+        case TArchiveMember::EOptionsFile:
+            ok = ExtractMember(a, name, temp_dir + "/eoptions.ini", limits, &total, buffer, error);
+            unpacked->EOptionsFile |= ok;
+            break;
+        case TArchiveMember::Picture:
+            ok = ExtractMember(a, name, images_dir + "/" + name, limits, &total, buffer, error);
+            if (ok) unpacked->Pictures.insert(name);
+            break;
+        default:
+            ok = ReadMember(
+                a, name, limits, &total, buffer, [](std::string_view) { return true; }, error);
+            break;
         }
         if (!ok) return false;
         Messages().ProcessMessages();

@@ -71,35 +71,23 @@ std::optional<TDateTime> BirthdayDate(const TVCardDate& birthday) {
 
 std::string MailValue(const TContact& contact, int mail_choice) {
     switch (mail_choice) {
-        case 1:
-            return contact.Email1Address;
-        case 2:
-            return contact.Email2Address;
-        case 3:
-            return contact.Email3Address;
-        default:
-            return "";
+    case 1: return contact.Email1Address;
+    case 2: return contact.Email2Address;
+    case 3: return contact.Email3Address;
+    default: return "";
     }
 }
 
 std::string RemarkValue(const TContact& contact, int remark_choice) {
     switch (remark_choice) {
-        case rcNickName:
-            return contact.NickName;
-        case rcWebPage:
-            return contact.WebPage;
-        case rcHobby:
-            return contact.Hobby;
-        case rcHomeTelephone:
-            return contact.HomeTelephoneNumber;
-        case rcBusinessTelephone:
-            return contact.BusinessTelephoneNumber;
-        case rcCompanyName:
-            return contact.CompanyName;
-        case rcLanguage:
-            return contact.Language;
-        default:
-            return "";
+    case rcNickName: return contact.NickName;
+    case rcWebPage: return contact.WebPage;
+    case rcHobby: return contact.Hobby;
+    case rcHomeTelephone: return contact.HomeTelephoneNumber;
+    case rcBusinessTelephone: return contact.BusinessTelephoneNumber;
+    case rcCompanyName: return contact.CompanyName;
+    case rcLanguage: return contact.Language;
+    default: return "";
     }
 }
 

@@ -45,28 +45,22 @@ std::string WithExtension(const std::string& file_name, const std::vector<std::s
 
 std::string CsvFieldValue(const TTWEntry& entry, TCsvField field, bool last_name_first) {
     switch (field) {
-        case TCsvField::Name:
-            return entry.Name;
-        case TCsvField::FirstName:
-        case TCsvField::LastName: {
-            // The name is cut at its first blank. A name of one word is all first word, so it is
-            // the first name, or the last name when the last name comes first.
-            std::string_view name = TrimBlanks(entry.Name);
-            size_t blank = name.find(' ');
-            std::string_view first_word = name.substr(0, blank);
-            std::string_view rest =
-                blank == std::string_view::npos ? std::string_view() : name.substr(blank + 1);
-            bool wants_first_word = (field == TCsvField::FirstName) != last_name_first;
-            return std::string(wants_first_word ? first_word : rest);
-        }
-        case TCsvField::Date:
-            return DateToText(entry.Date);
-        case TCsvField::EMail:
-            return entry.EMail;
-        case TCsvField::Remark:
-            return entry.Remark;
-        case TCsvField::Event:
-            return entry.EventText();
+    case TCsvField::Name: return entry.Name;
+    case TCsvField::FirstName:
+    case TCsvField::LastName: {
+        // The name is cut at its first blank. A name of one word is all first word, so it is
+        // the first name, or the last name when the last name comes first.
+        std::string_view name = TrimBlanks(entry.Name);
+        size_t blank = name.find(' ');
+        std::string_view first_word = name.substr(0, blank);
+        std::string_view rest = blank == std::string_view::npos ? std::string_view() : name.substr(blank + 1);
+        bool wants_first_word = (field == TCsvField::FirstName) != last_name_first;
+        return std::string(wants_first_word ? first_word : rest);
+    }
+    case TCsvField::Date: return DateToText(entry.Date);
+    case TCsvField::EMail: return entry.EMail;
+    case TCsvField::Remark: return entry.Remark;
+    case TCsvField::Event: return entry.EventText();
     }
     return {};
 }

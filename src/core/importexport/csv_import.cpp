@@ -96,29 +96,18 @@ TTWEntry EntryFromFields(const std::vector<std::string>& fields, const std::vect
     for (size_t j = 0; j < codes.size() && j < fields.size(); ++j) {
         const std::string& field = fields[j];
         switch (codes[j]) {
-            case TCsvField::Name:
-                entry.Name = field;
-                break;
-            case TCsvField::FirstName:
-                JoinName(entry.Name, field, true);
-                break;
-            case TCsvField::LastName:
-                JoinName(entry.Name, field, false);
-                break;
-            case TCsvField::Date:
-                if (std::optional<TDateTime> date = TextToDate(field))
-                    entry.Date = *date;
-                else
-                    continue;
-                break;
-            case TCsvField::EMail:
-                entry.EMail = field;
-                break;
-            case TCsvField::Remark:
-                entry.Remark = field;
-                break;
-            case TCsvField::Event:
-                break;
+        case TCsvField::Name: entry.Name = field; break;
+        case TCsvField::FirstName: JoinName(entry.Name, field, true); break;
+        case TCsvField::LastName: JoinName(entry.Name, field, false); break;
+        case TCsvField::Date:
+            if (std::optional<TDateTime> date = TextToDate(field))
+                entry.Date = *date;
+            else
+                continue;
+            break;
+        case TCsvField::EMail: entry.EMail = field; break;
+        case TCsvField::Remark: entry.Remark = field; break;
+        case TCsvField::Event: break;
         }
         entry.RememberOptions = standard_options;
         entry.RememberTimes = standard_times;

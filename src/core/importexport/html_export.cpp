@@ -90,7 +90,8 @@ bool ExportHTML(TCoreSession& session, const std::string& file_name, const std::
 
     for (const char* line : kHead) out.Line(line);
     TDateTime today = Today();
-    out.Line("        " + HtmlEscape(GetText(kTextListAsOf) + " " + WeekdayText(today) + ", " + DateToText(today)));
+    out.Line("        " +
+             HtmlEscape(GetText(kTextListAsOf) + " " + WeekdayText(today) + ", " + DateToText(today)));
     out.Line("      </span>");
     out.Line("      <br><br>");
     out.Line("      <table style=\"border: none;width: 95%\">");

@@ -41,7 +41,9 @@ std::vector<TReportRow> ReportRows(const TTWEntries& entries, const std::vector<
 }
 
 TReportRow ColumnHeadings() {
-    return {GetText(kTextColumnName), GetText(kTextColumnDate), GetText(kTextColumnAge), GetText(kTextColumnNextTime), GetText(kTextColumnEvent), GetText(kTextColumnEMail), GetText(kTextColumnRemark)};
+    return {GetText(kTextColumnName),     GetText(kTextColumnDate),  GetText(kTextColumnAge),
+            GetText(kTextColumnNextTime), GetText(kTextColumnEvent), GetText(kTextColumnEMail),
+            GetText(kTextColumnRemark)};
 }
 
 const TReportRow& PdfHeadings() {

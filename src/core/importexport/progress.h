@@ -28,7 +28,7 @@ TProgressState& Progress();
 
 /// Ends the running progress on every way out of a job's scope.
 class TProgressRun {
-public:
+  public:
     TProgressRun(bool is_import, int max_value, bool no_cancel) {
         Progress().BeginProgress(is_import, max_value, no_cancel);
     }

@@ -38,8 +38,10 @@ std::uint32_t FoldedHash(std::string_view name) {
             for (size_t k = 0; k < n; ++k) {
                 unsigned char c = static_cast<unsigned char>(name[i + k]);
                 unsigned char f = c;
-                if (c >= 'A' && c <= 'Z') f = static_cast<unsigned char>(c + 32);
-                else if (c >= 0x80 && c <= 0x9E && c != 0x97 && (k ? static_cast<unsigned char>(name[i + k - 1]) : prev) == 0xC3)
+                if (c >= 'A' && c <= 'Z')
+                    f = static_cast<unsigned char>(c + 32);
+                else if (c >= 0x80 && c <= 0x9E && c != 0x97 &&
+                         (k ? static_cast<unsigned char>(name[i + k - 1]) : prev) == 0xC3)
                     f = static_cast<unsigned char>(c + 32);
                 folded |= static_cast<std::uint64_t>(f) << (8 * k);
             }

@@ -17,7 +17,7 @@ bool FoldedEqual(std::string_view a, std::string_view b);
 /// caller supplies each id's hash and name, so an index of a million keys takes a few bytes per
 /// key.
 class TFoldedIndex {
-public:
+  public:
     /// The id stored for a name, or -1. name_of(id) returns the name behind an id.
     template <typename NameOf>
     long long Find(std::string_view name, std::uint32_t hash, NameOf name_of) const {
@@ -26,7 +26,8 @@ public:
         for (size_t i = hash & mask;; i = (i + 1) & mask) {
             const Slot& slot = slots_[i];
             if (slot.Id == kEmpty) return -1;
-            if (slot.Id != kRemoved && slot.Hash == hash && FoldedEqual(name_of(slot.Id - 1), name)) return slot.Id - 1;
+            if (slot.Id != kRemoved && slot.Hash == hash && FoldedEqual(name_of(slot.Id - 1), name))
+                return slot.Id - 1;
         }
     }
 
@@ -39,7 +40,7 @@ public:
     void Clear();
     void Reserve(size_t count);
 
-private:
+  private:
     static constexpr std::uint32_t kEmpty = 0;
     static constexpr std::uint32_t kRemoved = 0xFFFFFFFFu;
     void Grow(size_t capacity);
@@ -50,7 +51,7 @@ private:
         std::uint32_t Hash = 0;     // checked before the names are compared
     };
     std::vector<Slot> slots_;
-    size_t used_ = 0;                    // slots that are not empty (live or removed)
+    size_t used_ = 0;  // slots that are not empty (live or removed)
     size_t live_ = 0;
 };
 

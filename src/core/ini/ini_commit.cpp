@@ -15,8 +15,8 @@ namespace {
 // A temporary file of TAtomicFile for one of the program's own files of the data folder:
 // "." + the file's name + "." + six characters of mkstemp. Other files of the folder stay.
 bool IsTemporaryName(const std::string& name) {
-    static constexpr const char* kOwnFiles[] = {"entries.ini", "eoptions.ini", "options.ini", "rem.ini",
-                                                "entries.invalid.ini", "mail.pending.ini",
+    static constexpr const char* kOwnFiles[] = {"entries.ini",     "eoptions.ini",        "options.ini",
+                                                "rem.ini",         "entries.invalid.ini", "mail.pending.ini",
                                                 kCommitJournalFile};
     for (std::string_view own : kOwnFiles) {
         if (name.size() == own.size() + 8 && name[0] == '.' && name.compare(1, own.size(), own) == 0 &&
@@ -92,7 +92,8 @@ void RecoverInterruptedCommit(const std::string& folder) {
             std::string from = line.substr(0, tab), to = line.substr(tab + 1);
             if (!IsPlainName(from) || !IsPlainName(to) || !IsTemporaryName(from)) continue;
             // A file renamed before the cut is already in place; its temporary file is gone.
-            if (FileExists(folder + "/" + from)) std::rename((folder + "/" + from).c_str(), (folder + "/" + to).c_str());
+            if (FileExists(folder + "/" + from))
+                std::rename((folder + "/" + from).c_str(), (folder + "/" + to).c_str());
         }
         SyncDirectory(folder);
     }

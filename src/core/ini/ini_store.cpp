@@ -67,7 +67,9 @@ std::uint32_t KeyTag(std::string_view key) {
         return u >= 'A' && u <= 'Z' ? u + 32u : u;
     };
     if (key.empty()) return 1;
-    return (static_cast<std::uint32_t>(key.size() & 0xFFFF) | (fold(key.front()) << 16) | (fold(key.back()) << 24)) | 1u;
+    return (static_cast<std::uint32_t>(key.size() & 0xFFFF) | (fold(key.front()) << 16) |
+            (fold(key.back()) << 24)) |
+           1u;
 }
 
 std::optional<int> ParseIniInteger(std::string_view text) {
@@ -88,7 +90,8 @@ std::optional<int> ParseIniInteger(std::string_view text) {
     if (ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
     if (negative) value = -value;
     // Hexadecimal texts wrap into the 32-bit range, as "0xFFFFFFFF" reads as -1.
-    if (base == 16 && value >= 0 && value <= 0xFFFFFFFFLL) return static_cast<int>(static_cast<std::uint32_t>(value));
+    if (base == 16 && value >= 0 && value <= 0xFFFFFFFFLL)
+        return static_cast<int>(static_cast<std::uint32_t>(value));
     if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
     return static_cast<int>(value);
 }
@@ -114,7 +117,7 @@ struct TIniStore::Section {
     Line Name;
     std::uint32_t BodyOffset = 0;  // its lines in base_, while Table is not built
     std::uint32_t BodyLength = 0;
-    std::uint32_t LineCount = 0;   // lines of the body
+    std::uint32_t LineCount = 0;  // lines of the body
     mutable std::unique_ptr<LineTable> Table;
     bool Erased = false;
 };
@@ -241,8 +244,8 @@ bool TIniStore::Parse(std::string bytes, std::string* error) {
             }
             sections_.emplace_back();
             current = &sections_.back();
-            current->Name = {static_cast<std::uint32_t>(line_start + 1), static_cast<std::uint32_t>(name.size()),
-                             FoldedHash(name)};
+            current->Name = {static_cast<std::uint32_t>(line_start + 1),
+                             static_cast<std::uint32_t>(name.size()), FoldedHash(name)};
             // The body starts right after the header; the rest of the header's line end reads
             // as an empty line, which is skipped.
             current->BodyOffset = static_cast<std::uint32_t>(line_start + line.size());
@@ -336,7 +339,8 @@ long long TIniStore::FindKey(const Section& section, std::string_view key) const
     return table.Keys->Find(key, hash, name_of);
 }
 
-std::optional<std::string_view> TIniStore::FindLineText(std::string_view section, std::string_view key) const {
+std::optional<std::string_view> TIniStore::FindLineText(std::string_view section,
+                                                        std::string_view key) const {
     const Section* s = FindSection(section);
     if (!s) return std::nullopt;
     if (s->Table || s->LineCount > kScanLimit) {
@@ -430,7 +434,8 @@ std::optional<std::string_view> TIniStore::FindValue(std::string_view section, s
     return text->substr(text->find('=') + 1);
 }
 
-std::string TIniStore::ReadString(std::string_view section, std::string_view key, std::string_view def) const {
+std::string TIniStore::ReadString(std::string_view section, std::string_view key,
+                                  std::string_view def) const {
     std::optional<std::string_view> value = FindValue(section, key);
     return std::string(value ? *value : def);
 }
@@ -467,7 +472,8 @@ void TIniStore::WriteString(std::string_view section, std::string_view key, std:
         text.reserve(key.size() + 1 + value.size());
         text.append(key).append("=").append(value);
         table.Lines.push_back(MakeLine(text));
-        if (table.Keys) table.Keys->Insert(static_cast<std::uint32_t>(table.Lines.size() - 1), table.Lines.back().Hash);
+        if (table.Keys)
+            table.Keys->Insert(static_cast<std::uint32_t>(table.Lines.size() - 1), table.Lines.back().Hash);
     }
     modified_ = true;
 }

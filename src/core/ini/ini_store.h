@@ -27,7 +27,7 @@ namespace tw {
 /// a value can never start a line of its own (a key, an entry) when the file is read again.
 /// A write-back never replaces a file that changed on disk since the store read or wrote it.
 class TIniStore {
-public:
+  public:
     TIniStore();
     ~TIniStore();
     TIniStore(const TIniStore&) = delete;
@@ -135,7 +135,7 @@ public:
         force_file_mode_ = force;
     }
 
-private:
+  private:
     friend class TDeferredWriteBack;
     struct Line;
     struct LineTable;
@@ -183,7 +183,7 @@ private:
 /// written back if changed. Long operations (loading every entry, imports) use it so that a
 /// file is written once per operation, not once per repaired entry.
 class TDeferredWriteBack {
-public:
+  public:
     explicit TDeferredWriteBack(TIniStore& store);
     ~TDeferredWriteBack();
     TDeferredWriteBack(const TDeferredWriteBack&) = delete;
@@ -192,7 +192,7 @@ public:
     /// Ends the deferral now and writes back; false with the error text when writing fails.
     bool Finish(std::string* error = nullptr);
 
-private:
+  private:
     TIniStore* store_;
 };
 

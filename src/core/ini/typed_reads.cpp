@@ -13,7 +13,8 @@ namespace tw {
 namespace {
 
 std::string Where(const TIniStore& store, std::string_view section, std::string_view key) {
-    return Format(GetText(kTextReadError), {ExtractFileName(store.FileName()), std::string(section), std::string(key)});
+    return Format(GetText(kTextReadError),
+                  {ExtractFileName(store.FileName()), std::string(section), std::string(key)});
 }
 
 // A failed write-back keeps the changes in memory; they are written, or reported, when the
@@ -22,7 +23,8 @@ void PassWriteBackPoint(TIniStore& store) { store.WriteBackPoint(); }
 
 }  // namespace
 
-std::string ReadStringChecked(TIniStore& store, std::string_view section, std::string_view key, int max_length) {
+std::string ReadStringChecked(TIniStore& store, std::string_view section, std::string_view key,
+                              int max_length) {
     PassWriteBackPoint(store);
     if (auto found = store.FindValue(section, key)) {
         std::string text(*found);
@@ -62,19 +64,22 @@ TDateTime ReadDateChecked(TIniStore& store, std::string_view section, std::strin
     return Now();
 }
 
-int ReadIntegerChecked(TIniStore& store, std::string_view section, std::string_view key, int minimum, int maximum) {
+int ReadIntegerChecked(TIniStore& store, std::string_view section, std::string_view key, int minimum,
+                       int maximum) {
     PassWriteBackPoint(store);
     std::optional<std::string_view> found = store.FindValue(section, key);
     if (!found) {
         store.WriteInteger(section, key, 0);
         if (key != "Sex")
-            ShowError("Fehler beim Lesen aus der Datei \"" + ExtractFileName(store.FileName()) + "\" aus Sektion \"" +
-                      std::string(section) + "\" bei Wert \"" + std::string(key) + "\"");
+            ShowError("Fehler beim Lesen aus der Datei \"" + ExtractFileName(store.FileName()) +
+                      "\" aus Sektion \"" + std::string(section) + "\" bei Wert \"" + std::string(key) +
+                      "\"");
         return -1;
     }
     // The common one-digit values need no number parsing.
-    int value = found->size() == 1 && (*found)[0] >= '0' && (*found)[0] <= '9' ? (*found)[0] - '0'
-                                                                             : store.ReadInteger(section, key, -1);
+    int value = found->size() == 1 && (*found)[0] >= '0' && (*found)[0] <= '9'
+                    ? (*found)[0] - '0'
+                    : store.ReadInteger(section, key, -1);
     if (minimum >= 0 && value < minimum) {
         store.WriteInteger(section, key, minimum);
         ShowError(Where(store, section, key) + "\n\r" + GetText(kTextValueRaisedToMinimum));

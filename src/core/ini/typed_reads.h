@@ -16,7 +16,8 @@ namespace tw {
 /// The text of the key. Over max_length characters (max_length >= 0): the first max_length
 /// characters, the file keeps the long value, report with text 38. Missing: written empty
 /// ("01.01.2000" for the key "Date"), reported, and the result is empty.
-std::string ReadStringChecked(TIniStore& store, std::string_view section, std::string_view key, int max_length);
+std::string ReadStringChecked(TIniStore& store, std::string_view section, std::string_view key,
+                              int max_length);
 
 /// The stored Boolean. Missing: "0" is written, reported, and the result is false.
 bool ReadBoolChecked(TIniStore& store, std::string_view section, std::string_view key);
@@ -29,6 +30,7 @@ TDateTime ReadDateChecked(TIniStore& store, std::string_view section, std::strin
 /// bound below 0 is no bound): the bound is written to the file and reported with text 39 or 40,
 /// but the value read is returned. Missing: 0 is written, reported with a fixed German message
 /// (not for the key "Sex"), and the result is -1.
-int ReadIntegerChecked(TIniStore& store, std::string_view section, std::string_view key, int minimum, int maximum);
+int ReadIntegerChecked(TIniStore& store, std::string_view section, std::string_view key, int minimum,
+                       int maximum);
 
 }  // namespace tw

@@ -79,8 +79,10 @@ std::string TTWLanguages::GetCurrentLanguage() {
     if (options_ini_->ValueExists("Language", "CurrentLang")) {
         std::string stored = options_ini_->ReadString("Language", "CurrentLang", "");
         // A stored name is a bare file name; anything with a folder part is not a language.
-        if (stored.find('/') == std::string::npos && IsValidLanguageFile(stored)) result = stored;
-        else ShowError("The selected language file is not available");
+        if (stored.find('/') == std::string::npos && IsValidLanguageFile(stored))
+            result = stored;
+        else
+            ShowError("The selected language file is not available");
     }
     if (result.empty()) {
         if (CountLanguages() == 0) {

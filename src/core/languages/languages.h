@@ -11,9 +11,9 @@ namespace tw {
 
 /// One usable language file.
 struct TTWLanguage {
-    std::string Language;  ///< display name, [Information] Language
-    std::string MadeBy;    ///< translator line, [Information] MadeBy
-    std::string EMail;     ///< contact line, [Information] EMail
+    std::string Language;                ///< display name, [Information] Language
+    std::string MadeBy;                  ///< translator line, [Information] MadeBy
+    std::string EMail;                   ///< contact line, [Information] EMail
     std::unique_ptr<TIniStore> IniFile;  ///< the open file, kept until the program ends
     std::vector<std::string> Texts;      ///< [Strings] texts; filled for the current language only
     std::vector<std::string> Numbers;    ///< [Strings] keys, index-aligned with Texts
@@ -21,7 +21,7 @@ struct TTWLanguage {
 
 /// The language files of the program folder and the current language's texts.
 class TTWLanguages {
-public:
+  public:
     /// language_dir: the folder "languages" of the program folder; options_ini: where the choice
     /// is kept (section "Language", key "CurrentLang").
     TTWLanguages(std::string language_dir, TIniStore& options_ini);
@@ -53,7 +53,7 @@ public:
 
     const std::string& LanguageDir() const { return language_dir_; }
 
-private:
+  private:
     std::vector<std::string> ScanFolder() const;
 
     std::string language_dir_;

@@ -115,8 +115,8 @@ bool TTWUpdate::ShowAnnouncement(const TTWUpdateClass& update, bool* shown) {
     Remember(update.UpdateId);
     if (update.Kind == 0) {
         if (OnBringToFront) OnBringToFront();
-        auto question =
-            TryFormat(GetText(kTextNewVersion), {update.Version, update.ReleaseDate, update.Text, SetupDownloadUrl()});
+        auto question = TryFormat(GetText(kTextNewVersion),
+                                  {update.Version, update.ReleaseDate, update.Text, SetupDownloadUrl()});
         if (!question) return false;
         bool download = Ask(*question) == TMsgAnswer::Yes;
         if (Ask(GetText(kTextRemindUpdateLater)) == TMsgAnswer::Yes) Forget(update.UpdateId);
@@ -124,7 +124,8 @@ bool TTWUpdate::ShowAnnouncement(const TTWUpdateClass& update, bool* shown) {
         *shown = true;
     } else if (update.Kind == 1) {
         if (OnBringToFront) OnBringToFront();
-        auto question = TryFormat(GetText(kTextNews), {ReplaceAll(update.Text, "<br>", "\n"), update.ReleaseDate});
+        auto question =
+            TryFormat(GetText(kTextNews), {ReplaceAll(update.Text, "<br>", "\n"), update.ReleaseDate});
         if (!question) return false;
         if (Ask(*question) == TMsgAnswer::Yes) Forget(update.UpdateId);
         *shown = true;

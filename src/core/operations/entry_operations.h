@@ -14,13 +14,13 @@ namespace tw {
 /// How saving an entry ended.
 enum class TSaveEntryResult {
     Saved,
-    Invalid,      ///< the entry failed IsValid; nothing was written
-    NotWritten,   ///< the files could not be written (Error says why); the collection is as before
+    Invalid,     ///< the entry failed IsValid; nothing was written
+    NotWritten,  ///< the files could not be written (Error says why); the collection is as before
 };
 
 struct TSaveEntryOutcome {
     TSaveEntryResult Result = TSaveEntryResult::Saved;
-    int Id = -1;             ///< the entry's id (a new one's is chosen when it is saved)
+    int Id = -1;                  ///< the entry's id (a new one's is chosen when it is saved)
     bool PictureDropped = false;  ///< the picture could not be copied into the pictures folder
     std::string Error;
 };
@@ -35,9 +35,9 @@ TSaveEntryOutcome SaveEntry(TCoreSession& session, TTWEntry entry);
 
 /// How deleting entries ended.
 struct TDeleteOutcome {
-    int Deleted = 0;     ///< entries taken out of the collection and the files
-    bool Saved = true;   ///< false: the files could not be written (Error says why); the entries
-                         ///< stay deleted in memory and the files are written at the next write
+    int Deleted = 0;    ///< entries taken out of the collection and the files
+    bool Saved = true;  ///< false: the files could not be written (Error says why); the entries
+                        ///< stay deleted in memory and the files are written at the next write
     std::string Error;
 };
 

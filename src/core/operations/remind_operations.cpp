@@ -17,14 +17,15 @@ TReminderStep WordReminder(const TCoreSession& session, const TTWEntry& due_entr
             ReminderWhenText(due_entry, session.IniFiles.EntriesIni)};
 }
 
-TReminderMailOutcome SendMailNow(const TCoreSession& session, const TTWEntry& due_entry, const TTWOptions& options,
-                                 TIndyEngine& engine) {
+TReminderMailOutcome SendMailNow(const TCoreSession& session, const TTWEntry& due_entry,
+                                 const TTWOptions& options, TIndyEngine& engine) {
     TReminderMailOutcome outcome;
     const std::optional<TReminderMail> mail = BuildReminderMail(due_entry.Id, session.Entries, options);
     const TTWEMailServerOptions& server = options.MailServer;
-    outcome.Error = mail ? engine.SendMail(server.Server, server.Port, server.AuthenticationRequired, server.Username,
-                                           server.Password, mail->To, mail->From, mail->Subject, mail->Body)
-                         : kUnknownError;
+    outcome.Error =
+        mail ? engine.SendMail(server.Server, server.Port, server.AuthenticationRequired, server.Username,
+                               server.Password, mail->To, mail->From, mail->Subject, mail->Body)
+             : kUnknownError;
     outcome.Result = outcome.Error.empty() ? TReminderMailResult::Sent : TReminderMailResult::Failed;
     return outcome;
 }
@@ -44,7 +45,8 @@ TReminderMailOutcome SendReminderMail(const TCoreSession& session, const TTWEntr
 }
 
 TRemindRunOutcome RemindDueEntries(TCoreSession& session, const TTWEntries& due, const TTWOptions& options,
-                                   TIndyEngine& engine, const std::function<void(const TRemindedEntry&)>& each) {
+                                   TIndyEngine& engine,
+                                   const std::function<void(const TRemindedEntry&)>& each) {
     TRemindRunOutcome outcome;
     TMailOutbox outbox;
     if (!outbox.Open(session.DataDir, &outcome.Error)) {
@@ -64,7 +66,8 @@ TRemindRunOutcome RemindDueEntries(TCoreSession& session, const TTWEntries& due,
         mails.push_back(ReminderMailGoesOut(entry, session.Entries, options));
         if (mails.back()) outbox.Add(entry.Id, entry.Name);
     }
-    if (!CommitStores({&session.IniFiles.EntriesIni, &session.IniFiles.RemIni, &outbox.Store()}, &outcome.Error)) {
+    if (!CommitStores({&session.IniFiles.EntriesIni, &session.IniFiles.RemIni, &outbox.Store()},
+                      &outcome.Error)) {
         outcome.MarksSaved = false;
         return outcome;
     }

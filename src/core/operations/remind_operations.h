@@ -28,7 +28,7 @@ TReminderStep StartReminderStep(TCoreSession& session, const TTWEntry& due_entry
 enum class TReminderMailResult {
     NotAsked,  ///< the entry's channels send no mail now
     Sent,
-    Failed,    ///< Error holds the server's or the connection's reason
+    Failed,  ///< Error holds the server's or the connection's reason
 };
 
 struct TReminderMailOutcome {
@@ -63,6 +63,7 @@ struct TRemindRunOutcome {
 /// never sends a mail twice: what it left in the outbox is reported by the next run instead.
 /// each(line) is called after each entry.
 TRemindRunOutcome RemindDueEntries(TCoreSession& session, const TTWEntries& due, const TTWOptions& options,
-                                   TIndyEngine& engine, const std::function<void(const TRemindedEntry&)>& each);
+                                   TIndyEngine& engine,
+                                   const std::function<void(const TRemindedEntry&)>& each);
 
 }  // namespace tw

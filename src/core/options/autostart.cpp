@@ -46,7 +46,9 @@ void TAutostart::Set(bool on) const {
         "Type=Application\n"
         "Name=Tagwacht\n"
         "Comment=Erinnert an Geburtstage und Jahrestage\n"
-        "Exec=" + Command() + "\n"
+        "Exec=" +
+        Command() +
+        "\n"
         "Icon=tagwacht\n"
         "Terminal=false\n"
         "X-GNOME-Autostart-enabled=true\n";

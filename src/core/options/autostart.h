@@ -8,7 +8,7 @@ namespace tw {
 /// folder ($XDG_CONFIG_HOME/autostart, else ~/.config/autostart), which starts the program with
 /// the switch "autostart".
 class TAutostart {
-public:
+  public:
     /// program_path: the desktop program's executable, as the entry shall start it.
     explicit TAutostart(std::string program_path) : program_path_(std::move(program_path)) {}
 
@@ -23,7 +23,7 @@ public:
     /// The autostart folder in use.
     static std::string Folder();
 
-private:
+  private:
     std::string program_path_;
 };
 

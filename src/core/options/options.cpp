@@ -46,9 +46,12 @@ TWindowLayout DesignLayout() {
 
 bool CheckSoundFile(const std::string& path, bool quiet) {
     int reason = 0;
-    if (!FileExists(path)) reason = 36;
-    else if (GetFileSize(path) > 1024000) reason = 35;
-    else if (LowerExtension(path) != ".wav") reason = 34;
+    if (!FileExists(path))
+        reason = 36;
+    else if (GetFileSize(path) > 1024000)
+        reason = 35;
+    else if (LowerExtension(path) != ".wav")
+        reason = 34;
     if (reason == 0) return true;
     if (!quiet) Messages().MsgBox(GetText(reason), TMsgButtons::Ok, TMsgIcon::Error);
     return false;
@@ -118,7 +121,8 @@ void LoadOptions(TTWOptions& options, TOptionsFiles& files, TListSortState& sort
             ReadIntegerChecked(ini, kListView, ("Column" + std::to_string(i)).c_str(), -1, -1);
     }
 
-    if (ini.ValueExists(kProgram, "TimeServer")) program.TimeServer = ReadStringChecked(ini, kProgram, "TimeServer", 255);
+    if (ini.ValueExists(kProgram, "TimeServer"))
+        program.TimeServer = ReadStringChecked(ini, kProgram, "TimeServer", 255);
 
     const bool stored_dir = ReadBoolChecked(ini, kProgram, "SortDir");
     sort.SortColumn = ReadIntegerChecked(ini, kProgram, "SortColumn", -1, -1);
@@ -159,7 +163,8 @@ void SaveOptions(const TTWOptions& options, TOptionsFiles& files, TSaveMode mode
         const int columns = static_cast<int>(layout.ColumnWidths.size());
         if (columns >= 3)
             for (int i = 1; i <= columns - 2; ++i)
-                ini.WriteInteger(kListView, "Column" + std::to_string(i), layout.ColumnWidths[static_cast<size_t>(i)]);
+                ini.WriteInteger(kListView, "Column" + std::to_string(i),
+                                 layout.ColumnWidths[static_cast<size_t>(i)]);
         ini.WriteBool(kProgram, "SortDir", sort.SortDir);
         ini.WriteInteger(kProgram, "SortColumn", sort.SortColumn);
     }
@@ -178,7 +183,8 @@ void SaveOptions(const TTWOptions& options, TOptionsFiles& files, TSaveMode mode
         ini.WriteBool(kProgram, "ThenClose", program.ThenClose);
         ini.WriteBool(kProgram, "Updatecheck", program.Updatecheck);
         ini.WriteBool(kProgram, "OnceDay", program.OnceDay);
-        ini.WriteInteger(kProgram, "DblList", program.DblList >= 0 && program.DblList <= 2 ? program.DblList : 0);
+        ini.WriteInteger(kProgram, "DblList",
+                         program.DblList >= 0 && program.DblList <= 2 ? program.DblList : 0);
         ini.WriteInteger(kProgram, "DblEmptyList", program.DblEmptyList ? 1 : 0);
         ini.WriteString(kProgram, "RememberSound", program.RememberSound);
         const TTWEmailOptions& mail = options.MailDefaults;

@@ -14,13 +14,13 @@ namespace {
 // are written as the escape character followed by a printable ASCII character.
 constexpr char32_t kEscape = 0x2400;  // SYMBOL FOR NULL
 constexpr char32_t kMaxScalar = 0x10FFFF;
-constexpr std::uint32_t kAsciiSize = 0x7F - 0x20;             // 0x20..0x7E
-constexpr std::uint32_t kLatinSize = 0x100 - 0xA0;            // 0xA0..0xFF
+constexpr std::uint32_t kAsciiSize = 0x7F - 0x20;   // 0x20..0x7E
+constexpr std::uint32_t kLatinSize = 0x100 - 0xA0;  // 0xA0..0xFF
 constexpr std::uint32_t kWideSize = kMaxScalar + 1 - 0x100 - 0x800 - 1;
 
 // The key stream; the same for both directions.
 class TKeyStream {
-public:
+  public:
     TKeyStream() : state_(0x54616777616368ULL ^ 0x9E3779B97F4A7C15ULL) {}
     std::uint32_t Next() {
         state_ ^= state_ << 13;
@@ -29,7 +29,7 @@ public:
         return static_cast<std::uint32_t>(state_ >> 11);
     }
 
-private:
+  private:
     std::uint64_t state_;
 };
 

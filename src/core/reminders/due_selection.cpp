@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "core/ini/ini_commit.h"
-#include "core/reminders/due_rule.h"
 #include "core/languages/languages.h"
 #include "core/languages/text_ids.h"
+#include "core/reminders/due_rule.h"
 #include "core/text/clock.h"
 #include "core/text/date_text.h"
 #include "core/text/messages.h"
@@ -66,9 +66,10 @@ void SelectDueEntries(TTWEntries& entries, TTWIniFiles& files, const TTWOptions&
     for (size_t i = 0; i < entries.Count(); ++i) {
         TTWEntry& entry = entries[i];
         if (entry.Missed) continue;
-        TRememberTimes times = entry.RememberTimes.Has(rtStandard) ? options.RememberTimes : entry.RememberTimes;
-        const TDueVerdict verdict = DecideDue(times, entry.DaysToNext(), IsMarked(entry, files.EntriesIni), once_day,
-                                              [&] { return RemindedToday(entry, files.RemIni); });
+        TRememberTimes times =
+            entry.RememberTimes.Has(rtStandard) ? options.RememberTimes : entry.RememberTimes;
+        const TDueVerdict verdict = DecideDue(times, entry.DaysToNext(), IsMarked(entry, files.EntriesIni),
+                                              once_day, [&] { return RemindedToday(entry, files.RemIni); });
         // An unhandled entry is flagged so that later checks of this run skip it.
         if (verdict.Unhandled) entry.Missed = true;
         const bool is_due = verdict.Due;

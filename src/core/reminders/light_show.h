@@ -10,7 +10,7 @@ enum class TLockKey { Num, Caps, Scroll };
 /// Reads and sets the keyboard's lock lights. The desktop program drives the real keyboard;
 /// tests record what was set.
 class TLockLights {
-public:
+  public:
     virtual ~TLockLights() = default;
     virtual bool GetLockKey(TLockKey key) = 0;
     virtual void SetLockKey(TLockKey key, bool on) = 0;

@@ -24,7 +24,9 @@ void TMailOutbox::Clear() {
     for (const std::string& section : store_.ReadSections()) store_.EraseSection(section);
 }
 
-void TMailOutbox::Add(int id, const std::string& name) { store_.WriteString(std::to_string(id), "Name", name); }
+void TMailOutbox::Add(int id, const std::string& name) {
+    store_.WriteString(std::to_string(id), "Name", name);
+}
 
 bool TMailOutbox::Done(int id, std::string* error) {
     store_.EraseSection(std::to_string(id));

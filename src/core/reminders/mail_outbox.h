@@ -12,7 +12,7 @@ namespace tw {
 /// after its attempt. A run that ends before (a crash, a kill) leaves the mails it had not tried
 /// in the outbox: the next run reports them instead of sending any mail twice.
 class TMailOutbox {
-public:
+  public:
     /// Opens the outbox of the data folder; false with the error text when it cannot be read.
     bool Open(const std::string& data_dir, std::string* error);
 
@@ -29,7 +29,7 @@ public:
     /// Takes the mail of an entry out and writes the outbox; false with the error text.
     bool Done(int id, std::string* error);
 
-private:
+  private:
     TIniStore store_;
 };
 

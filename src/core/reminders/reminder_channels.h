@@ -11,7 +11,7 @@ namespace tw {
 
 /// Plays the reminder sound.
 class TSoundPlayer {
-public:
+  public:
     virtual ~TSoundPlayer() = default;
     /// Starts playing the WAV file and returns at once; false when it cannot be started.
     virtual bool Play(const std::string& wav_file) = 0;
@@ -19,7 +19,7 @@ public:
 
 /// One spoken sentence.
 class TSpeechControl {
-public:
+  public:
     virtual ~TSpeechControl() = default;
     virtual bool Speaking() const = 0;
     virtual void Stop() = 0;
@@ -27,7 +27,7 @@ public:
 
 /// Speaks sentences without blocking.
 class TSpeechEngine {
-public:
+  public:
     virtual ~TSpeechEngine() = default;
     /// A new control speaking the text with the default voice; nullptr when no engine can
     /// speak it.

@@ -19,7 +19,8 @@ TDateTime TSystemClock::Now() const {
     std::tm local{};
     localtime_r(&seconds, &local);
     TDateTime date = EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday).value_or(0);
-    TDateTime time = EncodeTime(local.tm_hour, local.tm_min, std::min(local.tm_sec, 59), static_cast<int>(ms)).value_or(0);
+    TDateTime time =
+        EncodeTime(local.tm_hour, local.tm_min, std::min(local.tm_sec, 59), static_cast<int>(ms)).value_or(0);
     return date + time;
 }
 

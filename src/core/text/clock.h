@@ -6,7 +6,7 @@ namespace tw {
 
 /// Source of *now*. Abstract so that tests can fix the date; the program uses SystemClock.
 class TClock {
-public:
+  public:
     virtual ~TClock() = default;
     /// The local date and time.
     virtual TDateTime Now() const = 0;
@@ -15,18 +15,18 @@ public:
 /// The standard library's clock in the local time zone (so tools that shift a process's clock
 /// shift this one too).
 class TSystemClock : public TClock {
-public:
+  public:
     TDateTime Now() const override;
 };
 
 /// A clock that always says the same time; for tests and for one consistent *now* per operation.
 class TFixedClock : public TClock {
-public:
+  public:
     explicit TFixedClock(TDateTime now) : now_(now) {}
     TDateTime Now() const override { return now_; }
     void Set(TDateTime now) { now_ = now; }
 
-private:
+  private:
     TDateTime now_;
 };
 
@@ -39,13 +39,13 @@ void SetClock(const TClock* clock);
 /// Holds *now* still while it lives, so that an operation that asks for the date many times
 /// (a list fill, a sort, a mail text) sees one moment even when midnight passes meanwhile.
 class TFrozenNow {
-public:
+  public:
     TFrozenNow();
     ~TFrozenNow();
     TFrozenNow(const TFrozenNow&) = delete;
     TFrozenNow& operator=(const TFrozenNow&) = delete;
 
-private:
+  private:
     TFixedClock frozen_;
     const TClock* previous_;
 };

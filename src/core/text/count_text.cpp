@@ -6,7 +6,8 @@
 namespace tw {
 
 std::string VersionText() {
-    return std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor) + "." + std::to_string(kVersionRelease);
+    return std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor) + "." +
+           std::to_string(kVersionRelease);
 }
 
 std::string CountText(long long n) {

@@ -81,9 +81,12 @@ std::optional<TDateTime> TextToDate(std::string_view text) {
         if (i < text.size() && text[i] != '.') continue;
         std::string_view part = text.substr(start, i - start);
         if (i < text.size()) {  // a "." closes the part
-            if (index == 0) day = part;
-            else if (index == 1) month = part;
-            else year = part;
+            if (index == 0)
+                day = part;
+            else if (index == 1)
+                month = part;
+            else
+                year = part;
             ++index;
         } else if (index >= 1) {  // text after the last "." is the year
             year = part;

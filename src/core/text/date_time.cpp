@@ -43,8 +43,8 @@ int DaysInMonth(int year, int month) {
 std::optional<TDateTime> EncodeDate(int year, int month, int day) {
     if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
         return std::nullopt;
-    return static_cast<TDateTime>(DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) -
-                                  kEpochShift);
+    return static_cast<TDateTime>(
+        DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) - kEpochShift);
 }
 
 std::optional<TDateTime> EncodeTime(int hour, int minute, int second, int millisecond) {

@@ -147,7 +147,8 @@ bool ReadFileBytes(const std::string& path, std::string* bytes, std::string* err
 
 TAtomicFile::~TAtomicFile() { Abandon(); }
 
-bool TAtomicFile::Begin(const std::string& path, std::string* error, unsigned new_file_mode, bool force_mode) {
+bool TAtomicFile::Begin(const std::string& path, std::string* error, unsigned new_file_mode,
+                        bool force_mode) {
     Abandon();
     path_ = path;
     std::string dir = ExtractFileDir(path);

@@ -52,7 +52,7 @@ void SyncDirectory(const std::string& folder);
 /// Several files that must change together are written with Prepare on each, then Publish on
 /// each (see TTWIniFiles::WriteAll, which puts a journal between the two steps).
 class TAtomicFile {
-public:
+  public:
     TAtomicFile() = default;
     ~TAtomicFile();
     TAtomicFile(const TAtomicFile&) = delete;
@@ -61,7 +61,8 @@ public:
     /// Creates the temporary file; false with the error text when that fails. The file gets the
     /// mode of the file it replaces, or new_file_mode (before the umask) when it is new or when
     /// force_mode is set.
-    bool Begin(const std::string& path, std::string* error, unsigned new_file_mode = 0666, bool force_mode = false);
+    bool Begin(const std::string& path, std::string* error, unsigned new_file_mode = 0666,
+               bool force_mode = false);
     /// Appends bytes (buffered); a failure is remembered and reported by Commit.
     void Write(std::string_view bytes);
     /// Flushes, syncs and renames over the file; false with the error text on failure.
@@ -82,7 +83,7 @@ public:
     /// The identity the file has once published (valid after Prepare).
     const TFileIdentity& Identity() const { return identity_; }
 
-private:
+  private:
     bool Flush();
     void Abandon();
 

@@ -9,7 +9,7 @@ namespace tw {
 namespace {
 
 class TStderrMessages : public TMessages {
-public:
+  public:
     TMsgAnswer MsgBox(const std::string& text, TMsgButtons buttons, TMsgIcon) override {
         std::fprintf(stderr, "%s\n", text.c_str());
         return buttons == TMsgButtons::YesNo ? TMsgAnswer::No : TMsgAnswer::Ok;
@@ -33,7 +33,8 @@ void ShowError(const std::string& text) {
 }
 
 void ShowFatalError(const std::string& text) {
-    Messages().MsgBox(GetText(kTextFatalError) + ":" + kCrLf + text + kCrLf + GetText(kTextWillClose), TMsgButtons::Ok, TMsgIcon::Error);
+    Messages().MsgBox(GetText(kTextFatalError) + ":" + kCrLf + text + kCrLf + GetText(kTextWillClose),
+                      TMsgButtons::Ok, TMsgIcon::Error);
     Messages().FatalStop();
 }
 

@@ -11,7 +11,7 @@ enum class TMsgAnswer { Ok, Yes, No };
 /// What the core asks of whoever shows it to the user: the desktop program answers with
 /// windows, the command-line front end with standard error, tests with a recorder.
 class TMessages {
-public:
+  public:
     virtual ~TMessages() = default;
 
     /// A message box titled "Tagwacht"; returns the button pressed.

@@ -110,36 +110,38 @@ std::optional<std::string> TryFormat(std::string_view pattern, const std::vector
         const TFormatArg& arg = args[next_arg++];
         std::string field;
         switch (LowerChar(pattern[i])) {
-            case 's':
-                if (!std::holds_alternative<std::string>(arg)) return std::nullopt;
-                field = std::get<std::string>(arg);
-                if (precision) field = std::string(Utf8Left(field, *precision));
-                break;
-            case 'd':
-            case 'u': {
-                if (!std::holds_alternative<long long>(arg)) return std::nullopt;
-                long long v = std::get<long long>(arg);
-                field = std::to_string(v < 0 ? -v : v);
-                if (precision && field.size() < *precision) field.insert(0, *precision - field.size(), '0');
-                if (v < 0) field.insert(0, 1, '-');
-                break;
-            }
-            case 'x': {
-                if (!std::holds_alternative<long long>(arg)) return std::nullopt;
-                char buf[32];
-                auto res = std::to_chars(buf, buf + sizeof buf, static_cast<unsigned long long>(std::get<long long>(arg)), 16);
-                field.assign(buf, res.ptr);
-                for (char& ch : field) ch = static_cast<char>(ch >= 'a' ? ch - 'a' + 'A' : ch);
-                if (precision && field.size() < *precision) field.insert(0, *precision - field.size(), '0');
-                break;
-            }
-            default:
-                return std::nullopt;
+        case 's':
+            if (!std::holds_alternative<std::string>(arg)) return std::nullopt;
+            field = std::get<std::string>(arg);
+            if (precision) field = std::string(Utf8Left(field, *precision));
+            break;
+        case 'd':
+        case 'u': {
+            if (!std::holds_alternative<long long>(arg)) return std::nullopt;
+            long long v = std::get<long long>(arg);
+            field = std::to_string(v < 0 ? -v : v);
+            if (precision && field.size() < *precision) field.insert(0, *precision - field.size(), '0');
+            if (v < 0) field.insert(0, 1, '-');
+            break;
+        }
+        case 'x': {
+            if (!std::holds_alternative<long long>(arg)) return std::nullopt;
+            char buf[32];
+            auto res = std::to_chars(buf, buf + sizeof buf,
+                                     static_cast<unsigned long long>(std::get<long long>(arg)), 16);
+            field.assign(buf, res.ptr);
+            for (char& ch : field) ch = static_cast<char>(ch >= 'a' ? ch - 'a' + 'A' : ch);
+            if (precision && field.size() < *precision) field.insert(0, *precision - field.size(), '0');
+            break;
+        }
+        default: return std::nullopt;
         }
         size_t length = Utf8Length(field);
         if (length < width) {
-            if (left) field.append(width - length, ' ');
-            else field.insert(0, width - length, ' ');
+            if (left)
+                field.append(width - length, ' ');
+            else
+                field.insert(0, width - length, ' ');
         }
         out += field;
     }
@@ -156,20 +158,11 @@ std::string HtmlEscape(std::string_view text) {
     escaped.reserve(text.size());
     for (char c : text) {
         switch (c) {
-            case '&':
-                escaped += "&amp;";
-                break;
-            case '<':
-                escaped += "&lt;";
-                break;
-            case '>':
-                escaped += "&gt;";
-                break;
-            case '"':
-                escaped += "&quot;";
-                break;
-            default:
-                escaped.push_back(c);
+        case '&': escaped += "&amp;"; break;
+        case '<': escaped += "&lt;"; break;
+        case '>': escaped += "&gt;"; break;
+        case '"': escaped += "&quot;"; break;
+        default: escaped.push_back(c);
         }
     }
     return escaped;

@@ -9,12 +9,12 @@ namespace tw {
 /// the white header and footer panels of the dialogs).
 class TCaptionPanel : public QFrame {
     Q_OBJECT
-public:
+  public:
     explicit TCaptionPanel(QWidget* parent = nullptr);
     QString Caption() const { return caption_->text(); }
     void SetCaption(const QString& caption) { caption_->setText(caption); }
 
-private:
+  private:
     QLabel* caption_;
 };
 

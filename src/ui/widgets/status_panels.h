@@ -10,7 +10,7 @@ namespace tw {
 /// last panel takes the rest of the width.
 class TStatusPanels : public QStatusBar {
     Q_OBJECT
-public:
+  public:
     explicit TStatusPanels(QWidget* parent = nullptr) : QStatusBar(parent) {}
 
     /// Adds a panel; width 0 makes it stretch over what is left.
@@ -19,7 +19,7 @@ public:
     QString PanelText(int index) const { return panels_.at(index)->text(); }
     void SetPanelText(int index, const QString& text) { panels_.at(index)->setText(text); }
 
-private:
+  private:
     QVector<QLabel*> panels_;
 };
 

@@ -37,10 +37,11 @@ TEST(CoreSession, StartClearsWhatAnEndedProcessLeft) {
     std::string error;
     ASSERT_TRUE(session.Open(kProgramDir, data.Path(), &error)) << error;
     EXPECT_FALSE(session.ReadOnly());
-    EXPECT_EQ(session.IniFiles.EntriesIni.ReadString("0", "Name", ""), "New") << "the journaled commit is finished";
+    EXPECT_EQ(session.IniFiles.EntriesIni.ReadString("0", "Name", ""), "New")
+        << "the journaled commit is finished";
     EXPECT_TRUE(session.IniFiles.RemIni.SectionExists("0"));
-    for (const char* left : {".entries.ini.Ab12Cd", ".rem.ini.Zz9yY8", "tagwacht.commit", ".options.ini.Qq1Ww2",
-                             "temp"})
+    for (const char* left :
+         {".entries.ini.Ab12Cd", ".rem.ini.Zz9yY8", "tagwacht.commit", ".options.ini.Qq1Ww2", "temp"})
         EXPECT_FALSE(std::filesystem::exists(data.File(left))) << left;
     struct stat st {};
     ASSERT_EQ(stat(data.File("options.ini").c_str(), &st), 0);
@@ -78,7 +79,8 @@ TEST(CoreSession, AFolderHeldByAnotherProcess) {
     WriteFile(data.File("backup.twf"), "not opened");
     EXPECT_EQ(ImportArchive(reader, data.File("backup.twf")), TImportResult::Failed);
     EXPECT_FALSE(std::filesystem::exists(data.File("temp")));
-    EXPECT_NE(messages.Boxes.back().find(reader.Languages->GetText(195)), std::string::npos) << messages.Boxes.back();
+    EXPECT_NE(messages.Boxes.back().find(reader.Languages->GetText(195)), std::string::npos)
+        << messages.Boxes.back();
 
     // Once the other process ends, the next one owns the folder.
     other.Release();

@@ -530,11 +530,11 @@ TEST_F(EntryFiles, DeletingAnEntryLeavesPicturesOutsideThePicturesFolder) {
     test::WriteFile(elsewhere.File("thesis.odt"), "years of work");
     std::filesystem::create_symlink(elsewhere.Path(), dir_.File("images/link"));
     const std::string cases[] = {
-        elsewhere.File("thesis.odt"),               // anywhere on the disk
-        dir_.File("thesis.odt"),                    // the data folder itself
-        dir_.File("images/../thesis.odt"),          // out of the folder by ".."
-        dir_.File("images/link/thesis.odt"),        // out of the folder through a link
-        dir_.File("images/sub/5.jpg"),              // a folder below it
+        elsewhere.File("thesis.odt"),         // anywhere on the disk
+        dir_.File("thesis.odt"),              // the data folder itself
+        dir_.File("images/../thesis.odt"),    // out of the folder by ".."
+        dir_.File("images/link/thesis.odt"),  // out of the folder through a link
+        dir_.File("images/sub/5.jpg"),        // a folder below it
     };
     Open();
     for (const std::string& image : cases) {

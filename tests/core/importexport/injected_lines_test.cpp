@@ -32,7 +32,8 @@ class InjectedLines : public test::ImportSessionTest {
             EXPECT_EQ(written.ReadString(section, "EMAIL_to", "?"), "");
             EXPECT_FALSE(written.ValueExists(section, "Evil"));
         }
-        for (size_t i = session_.Entries.Count(); i-- > 0;) DeleteEntryData(session_.Entries[i], session_.IniFiles);
+        for (size_t i = session_.Entries.Count(); i-- > 0;)
+            DeleteEntryData(session_.Entries[i], session_.IniFiles);
         EXPECT_TRUE(FileExists(victim_));
     }
 
@@ -66,7 +67,9 @@ TEST_F(InjectedLines, VCardLineBreaksStayValues) {
         "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;ENCODING=QUOTED-PRINTABLE:Eva=0D=0AImage=" + victim_ +
         "\r\nBDAY:19800315\r\nNICKNAME;ENCODING=QUOTED-PRINTABLE:x=0D=0AEMAIL_to=e@x.de=0A[9]=0AEvil=1\r\n"
         "END:VCARD\r\n"
-        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Max\\nImage=" + victim_ + "\r\nBDAY:1970-12-24\r\n"
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Max\\nImage=" +
+        victim_ +
+        "\r\nBDAY:1970-12-24\r\n"
         "NICKNAME:y\\r\\nEMAIL_to=e@x.de\\nEvil=1\r\nEND:VCARD\r\n";
     test::WriteFile(files_.File("c.vcf"), cards);
     std::string error;

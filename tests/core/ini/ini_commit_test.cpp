@@ -23,7 +23,7 @@ std::map<std::string, std::string> FolderContents(const std::string& folder) {
 }
 
 class IniCommit : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         WriteFile(dir_.File("entries.ini"), "[1]\r\nName=Anna\r\n\r\n");
         WriteFile(dir_.File("eoptions.ini"), "[1]\r\nRT_standard=1\r\n\r\n");
@@ -93,27 +93,39 @@ TEST_F(IniCommit, FullDiskLeavesEveryFileOld) {
 TEST(IniCommitRecovery, FinishesAJournaledCommitAndRemovesLeftovers) {
     struct Case {
         const char* label;
-        std::map<std::string, std::string> left;     // files in the folder after the kill
+        std::map<std::string, std::string> left;      // files in the folder after the kill
         std::map<std::string, std::string> expected;  // after recovery
     } cases[] = {
         {"killed before the journal: every file old",
-         {{"entries.ini", "old E"}, {"rem.ini", "old R"}, {".entries.ini.a1B2c3", "new E"}, {".rem.ini.Zz9yY8", "new R"}},
+         {{"entries.ini", "old E"},
+          {"rem.ini", "old R"},
+          {".entries.ini.a1B2c3", "new E"},
+          {".rem.ini.Zz9yY8", "new R"}},
          {{"entries.ini", "old E"}, {"rem.ini", "old R"}}},
         {"killed after the journal, before any rename: every file new",
-         {{"entries.ini", "old E"}, {"rem.ini", "old R"}, {".entries.ini.a1B2c3", "new E"}, {".rem.ini.Zz9yY8", "new R"},
+         {{"entries.ini", "old E"},
+          {"rem.ini", "old R"},
+          {".entries.ini.a1B2c3", "new E"},
+          {".rem.ini.Zz9yY8", "new R"},
           {"tagwacht.commit", ".entries.ini.a1B2c3\tentries.ini\n.rem.ini.Zz9yY8\trem.ini\n"}},
          {{"entries.ini", "new E"}, {"rem.ini", "new R"}}},
         {"killed between two renames: every file new",
-         {{"entries.ini", "new E"}, {"rem.ini", "old R"}, {".rem.ini.Zz9yY8", "new R"},
+         {{"entries.ini", "new E"},
+          {"rem.ini", "old R"},
+          {".rem.ini.Zz9yY8", "new R"},
           {"tagwacht.commit", ".entries.ini.a1B2c3\tentries.ini\n.rem.ini.Zz9yY8\trem.ini\n"}},
          {{"entries.ini", "new E"}, {"rem.ini", "new R"}}},
         {"a journal that points outside the folder is not followed",
-         {{"entries.ini", "old E"}, {".x.ini.a1B2c3", "not ours"},
+         {{"entries.ini", "old E"},
+          {".x.ini.a1B2c3", "not ours"},
           {"tagwacht.commit", "../victim\tentries.ini\n.entries.ini.a1B2c3\t../../etc/passwd\n"}},
          {{"entries.ini", "old E"}, {".x.ini.a1B2c3", "not ours"}}},
         {"the user's own files stay",
          {{"entries.ini", "old E"}, {"notes.txt", "mine"}, {".hidden", "mine"}, {".entries.ini.bak", "mine"}},
-         {{"entries.ini", "old E"}, {"notes.txt", "mine"}, {".hidden", "mine"}, {".entries.ini.bak", "mine"}}},
+         {{"entries.ini", "old E"},
+          {"notes.txt", "mine"},
+          {".hidden", "mine"},
+          {".entries.ini.bak", "mine"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

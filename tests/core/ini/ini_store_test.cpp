@@ -78,12 +78,21 @@ TEST(IniStore, ErasedSectionComesBackAtTheEnd) {
 TEST(IniStore, ReadsNumbersLikeTheProgramWritesThem) {
     struct Case {
         const char* value;
-        int integer;  // read with default -7
+        int integer;   // read with default -7
         bool boolean;  // read with default false
     } cases[] = {
-        {"12", 12, true},  {"-3", -3, true},     {"0x1", 1, true},   {"0X1f", 31, true}, {"0", 0, false},
-        {"abc", -7, false}, {"", -7, false},      {" 5", -7, false},  {"5 ", -7, false}, {"0x", -7, false},
-        {"99999999999", -7, false}, {"0xFFFFFFFF", -1, true},
+        {"12", 12, true},
+        {"-3", -3, true},
+        {"0x1", 1, true},
+        {"0X1f", 31, true},
+        {"0", 0, false},
+        {"abc", -7, false},
+        {"", -7, false},
+        {" 5", -7, false},
+        {"5 ", -7, false},
+        {"0x", -7, false},
+        {"99999999999", -7, false},
+        {"0xFFFFFFFF", -1, true},
     };
     for (const Case& c : cases) {
         TIniStore store;
@@ -213,8 +222,12 @@ TEST(IniStore, FileChangedOnDiskIsNotOverwritten) {
         const char* label;
         void (*change)(const std::string& path);
     } cases[] = {
-        {"replaced", [](const std::string& path) { ASSERT_TRUE(WriteFileAtomically(path, "[9]\r\nName=Other\r\n", nullptr)); }},
-        {"rewritten in place", [](const std::string& path) { WriteFile(path, "[9]\r\nName=Other, longer\r\n"); }},
+        {"replaced",
+         [](const std::string& path) {
+             ASSERT_TRUE(WriteFileAtomically(path, "[9]\r\nName=Other\r\n", nullptr));
+         }},
+        {"rewritten in place",
+         [](const std::string& path) { WriteFile(path, "[9]\r\nName=Other, longer\r\n"); }},
         {"created", [](const std::string& path) { WriteFile(path, "[9]\r\nName=Other\r\n"); }},
         {"removed", [](const std::string& path) { std::remove(path.c_str()); }},
     };

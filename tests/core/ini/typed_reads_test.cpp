@@ -12,8 +12,9 @@ using test::D;
 
 // Text 29 heads every error box; text 37 names the place of the problem.
 class TypedReads : public ::testing::Test {
-protected:
-    test::TTestLanguage language_{{{29, "Fehler"}, {37, "%s/%s/%s"}, {38, "zu lang"}, {39, "zu klein"}, {40, "zu groß"}}};
+  protected:
+    test::TTestLanguage language_{
+        {{29, "Fehler"}, {37, "%s/%s/%s"}, {38, "zu lang"}, {39, "zu klein"}, {40, "zu groß"}}};
     test::TRecordingMessages messages_;
     test::TTempDir dir_;
     test::TScopedClock clock_{D(11, 12, 2026) + 0.5};
@@ -34,8 +35,9 @@ TEST_F(TypedReads, StringsAreCutInMemoryAndMissingKeysAdded) {
     EXPECT_EQ(ReadStringChecked(store_, "1", "Date", 255), "");
     EXPECT_EQ(ReadStringChecked(store_, "1", "date2", -1), "");
 
-    EXPECT_EQ(messages_.Boxes, (std::vector<std::string>{Box("entries.ini/1/Name\r\nzu lang"), Box("entries.ini/1/EMail"),
-                                                         Box("entries.ini/1/Date"), Box("entries.ini/1/date2")}));
+    EXPECT_EQ(messages_.Boxes,
+              (std::vector<std::string>{Box("entries.ini/1/Name\r\nzu lang"), Box("entries.ini/1/EMail"),
+                                        Box("entries.ini/1/Date"), Box("entries.ini/1/date2")}));
     EXPECT_EQ(store_.ReadString("1", "Name", "").size(), 300u) << "the file keeps the long value";
     EXPECT_EQ(store_.ReadString("1", "Date", "?"), "01.01.2000");
     EXPECT_EQ(store_.ReadString("1", "EMail", "?"), "");
@@ -92,8 +94,9 @@ TEST_F(TypedReads, BooleansAndDates) {
     EXPECT_EQ(store_.ReadString("1", "Bad", "?"), "01.01.1970");
     EXPECT_EQ(ReadDateChecked(store_, "1", "Gone"), D(11, 12, 2026) + 0.5);
     EXPECT_EQ(store_.ReadString("1", "Gone", "?"), "01.01.1970");
-    EXPECT_EQ(messages_.Boxes, (std::vector<std::string>{Box("entries.ini/1/Missing"), Box("entries.ini/1/Bad"),
-                                                         Box("entries.ini/1/Gone")}));
+    EXPECT_EQ(messages_.Boxes,
+              (std::vector<std::string>{Box("entries.ini/1/Missing"), Box("entries.ini/1/Bad"),
+                                        Box("entries.ini/1/Gone")}));
 }
 
 TEST_F(TypedReads, EveryReadFirstWritesPendingChanges) {

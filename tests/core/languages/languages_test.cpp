@@ -19,12 +19,14 @@ std::string LanguageFile(const std::string& name, const std::string& strings = "
 }
 
 class Languages : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(options_.Open(data_.File("options.ini")));
         mkdir(dir_.File("languages").c_str(), 0755);
     }
-    void Add(const std::string& name, const std::string& content) { WriteFile(dir_.File("languages/" + name), content); }
+    void Add(const std::string& name, const std::string& content) {
+        WriteFile(dir_.File("languages/" + name), content);
+    }
     std::string Start() {
         languages_.LoadLanguages();
         std::string current = languages_.GetCurrentLanguage();

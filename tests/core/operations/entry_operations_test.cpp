@@ -16,7 +16,7 @@ using test::TTempDir;
 using test::WriteFile;
 
 class EntryOperations : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         WriteFile(data_.File("options.ini"), "[Language]\r\nCurrentLang=german.twl\r\n");
         std::string error;

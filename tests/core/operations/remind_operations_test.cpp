@@ -21,7 +21,7 @@ using test::WriteFile;
 // Three people around Friday 3 May 2024: Anna's day is today (her own mail), Bernd's is in a
 // week (the standard mail), Clara's passed five days ago unhandled (no mail channel).
 class RemindOperations : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         WriteFile(data_.File("options.ini"), "[Language]\r\nCurrentLang=german.twl\r\n");
         std::string error;
@@ -43,7 +43,8 @@ protected:
         options_.MailDefaults.EmailText = "%name% feiert am %fullnext%.";
     }
 
-    void Add(int id, const std::string& name, TDateTime date, TRememberOptions channels, const std::string& to) {
+    void Add(int id, const std::string& name, TDateTime date, TRememberOptions channels,
+             const std::string& to) {
         TTWEntry entry;
         entry.Id = id;
         entry.Name = name;
@@ -77,8 +78,8 @@ TEST_F(RemindOperations, ARunWordsMarksAndMailsEveryDueEntry) {
     SelectDueEntries(session_.Entries, session_.IniFiles, options_, true, due);
     TIndyEngine engine;
     std::vector<TRemindedEntry> seen;
-    TRemindRunOutcome outcome =
-        RemindDueEntries(session_, due, options_, engine, [&](const TRemindedEntry& line) { seen.push_back(line); });
+    TRemindRunOutcome outcome = RemindDueEntries(session_, due, options_, engine,
+                                                 [&](const TRemindedEntry& line) { seen.push_back(line); });
 
     ASSERT_TRUE(outcome.MarksSaved) << outcome.Error;
     EXPECT_TRUE(outcome.MailsInDoubt.empty());

@@ -21,7 +21,7 @@ using test::WriteFile;
 // Options on a temporary data folder, with a program folder that holds a usable notify.wav and an
 // autostart folder of its own.
 class Options : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         WriteFile(program_.File("notify.wav"), "RIFF....WAVE");
         setenv("XDG_CONFIG_HOME", config_.Path().c_str(), 1);
@@ -55,10 +55,10 @@ protected:
 
 TEST_F(Options, FirstStartWritesTheDefaults) {
     Load();
-    for (const char* line : {"OptionsSet=1", "Port=25", "Updatecheck=1", "maximized=0", "RT_standard=0", "RT_d0=1",
-                             "RT_d1=1", "RT_d2=0", "RT_d5=1", "RT_d10=0", "RT_d7=1", "RT_d14=1", "RT_d21=1",
-                             "RT_d28=0", "RO_standard=0", "RO_sound=1", "RO_speach=0", "RO_keyboard=1",
-                             "RO_email=0"})
+    for (const char* line :
+         {"OptionsSet=1", "Port=25", "Updatecheck=1", "maximized=0", "RT_standard=0", "RT_d0=1", "RT_d1=1",
+          "RT_d2=0", "RT_d5=1", "RT_d10=0", "RT_d7=1", "RT_d14=1", "RT_d21=1", "RT_d28=0", "RO_standard=0",
+          "RO_sound=1", "RO_speach=0", "RO_keyboard=1", "RO_email=0"})
         EXPECT_NE(Ini().find(std::string(line) + "\r\n"), std::string::npos) << line;
     EXPECT_NE(Ini().find("RememberSound=" + program_.File("notify.wav") + "\r\n"), std::string::npos);
     EXPECT_TRUE(messages_.Boxes.empty()) << messages_.Boxes.front();
@@ -118,8 +118,11 @@ TEST_F(Options, SoundFileChecks) {
         bool ok;
         const char* reason;
     } cases[] = {
-        {program_.File("notify.wav"), true, ""}, {upper, true, ""},  {big, false, "zu groß"},
-        {program_.File("x.mp3"), false, "fehlt"}, {program_.Path(), false, "fehlt"},
+        {program_.File("notify.wav"), true, ""},
+        {upper, true, ""},
+        {big, false, "zu groß"},
+        {program_.File("x.mp3"), false, "fehlt"},
+        {program_.Path(), false, "fehlt"},
     };
     WriteFile(program_.File("y.mp3"), "ID3");
     EXPECT_FALSE(CheckSoundFile(program_.File("y.mp3"), false));
@@ -203,8 +206,9 @@ TEST_F(Options, AutostartEntryFollowsTheOption) {
     EXPECT_FALSE(FileExists(folder + "/Tagwacht6.desktop"));
     options_.ProgramOptions.Autostart = true;
     Save(TSaveMode::Full);
-    EXPECT_NE(ReadFile(folder + "/Tagwacht6.desktop").find("Exec=\"/opt/tagwacht/bin/tagwacht\" \"autostart\"\n"),
-              std::string::npos);
+    EXPECT_NE(
+        ReadFile(folder + "/Tagwacht6.desktop").find("Exec=\"/opt/tagwacht/bin/tagwacht\" \"autostart\"\n"),
+        std::string::npos);
 
     WriteFile(folder + "/Tagwacht.desktop", "[Desktop Entry]\nExec=\"/other/tagwacht\" \"autostart\"\n");
     options_.ProgramOptions.Autostart = false;
@@ -221,9 +225,11 @@ TEST_F(Options, AutostartEntryFollowsTheOption) {
 
 TEST(PasswordCipher, RoundTripsIntoOnePrintableLine) {
     std::string wide;
-    for (char32_t cp : {U'ä', U'ß', U'€', U'漢', U'\U0001F382', U'\uFFFD', U'\u2400', U'\u2401', U'\U0010FFFF'}) {
+    for (char32_t cp :
+         {U'ä', U'ß', U'€', U'漢', U'\U0001F382', U'\uFFFD', U'\u2400', U'\u2401', U'\U0010FFFF'}) {
         std::string one;
-        if (cp < 0x800) one = {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))};
+        if (cp < 0x800)
+            one = {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))};
         else if (cp < 0x10000)
             one = {static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
                    static_cast<char>(0x80 | (cp & 0x3F))};
@@ -234,8 +240,14 @@ TEST(PasswordCipher, RoundTripsIntoOnePrintableLine) {
     }
     std::string all_ascii;
     for (int c = 0x20; c < 0x7F; ++c) all_ascii += static_cast<char>(c);
-    const std::string passwords[] = {"", "a", "geheim", std::string(255, 'x'), std::string(255, '~'),
-                                     all_ascii + all_ascii + all_ascii.substr(0, 65), "Tab\there", wide,
+    const std::string passwords[] = {"",
+                                     "a",
+                                     "geheim",
+                                     std::string(255, 'x'),
+                                     std::string(255, '~'),
+                                     all_ascii + all_ascii + all_ascii.substr(0, 65),
+                                     "Tab\there",
+                                     wide,
                                      "\xC2\xA0\xC3\xBF\xC2\x80"};
     for (const std::string& password : passwords) {
         std::string enciphered = EncryptText(password);

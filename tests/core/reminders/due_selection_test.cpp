@@ -13,7 +13,7 @@ namespace {
 using test::D;
 
 class DueSelection : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(files_.Open(dir_.Path(), nullptr));
         options_.RememberTimes = {rtD0, rtD1};
@@ -54,9 +54,13 @@ protected:
     void Restart() { ASSERT_TRUE(entries_.LoadEntries(files_)); }
 
     using Names = std::vector<std::string>;
-    test::TTestLanguage language_{{{37, "%s/%s/%s"}, {93, "in %d Tagen"}, {99, "vor %d Tagen"},
-                                   {144, "%s hatte %s Geburtstag"}, {145, "%s hatte %s"},
-                                   {147, "%s hat %s Geburtstag"}, {148, "%s hat %s"}}};
+    test::TTestLanguage language_{{{37, "%s/%s/%s"},
+                                   {93, "in %d Tagen"},
+                                   {99, "vor %d Tagen"},
+                                   {144, "%s hatte %s Geburtstag"},
+                                   {145, "%s hatte %s"},
+                                   {147, "%s hat %s Geburtstag"},
+                                   {148, "%s hat %s"}}};
     test::TRecordingMessages messages_;
     test::TTempDir dir_;
     test::TScopedClock clock_{D(1, 3, 2024) + 0.4};

@@ -15,7 +15,8 @@ TEST(Files, DeleteFilesWalksSubfoldersButNotDotFolders) {
     TTempDir dir;
     mkdir(dir.File("sub").c_str(), 0755);
     mkdir(dir.File(".hidden").c_str(), 0755);
-    for (const char* name : {"a.jpg", "b.JPG", "c.png", "sub/d.jpg", ".hidden/e.jpg"}) WriteFile(dir.File(name), "x");
+    for (const char* name : {"a.jpg", "b.JPG", "c.png", "sub/d.jpg", ".hidden/e.jpg"})
+        WriteFile(dir.File(name), "x");
 
     DeleteFiles(dir.Path() + "/*.jpg");
 

@@ -14,11 +14,21 @@ TEST(TextHelpers, IsValidEMailFollowsThePattern) {
         const char* text;
         bool valid;
     } cases[] = {
-        {"ab@cd.e", true},          {"a@cd.e", false},        {"ab@c.e", false},
-        {"ab@cd", false},           {"ab@cd.", false},        {".b@cd.e", false},
-        {"ab.@cd.e", false},        {"a.b-c@d-e.f.gh", true}, {"ab@cd.e.", true},
-        {"AB@CD.DE", true},         {"", false},              {"ab@cd.e f", true},  // anything may follow
-        {"anna.schmidt@example.org", true}, {"ab@@cd.e", false}, {"äb@cd.e", false},
+        {"ab@cd.e", true},
+        {"a@cd.e", false},
+        {"ab@c.e", false},
+        {"ab@cd", false},
+        {"ab@cd.", false},
+        {".b@cd.e", false},
+        {"ab.@cd.e", false},
+        {"a.b-c@d-e.f.gh", true},
+        {"ab@cd.e.", true},
+        {"AB@CD.DE", true},
+        {"", false},
+        {"ab@cd.e f", true},  // anything may follow
+        {"anna.schmidt@example.org", true},
+        {"ab@@cd.e", false},
+        {"äb@cd.e", false},
     };
     for (const Case& c : cases) EXPECT_EQ(IsValidEMail(c.text), c.valid) << c.text;
 }

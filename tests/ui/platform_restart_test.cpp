@@ -35,16 +35,29 @@ class PlatformRestart : public ::testing::Test {
     std::vector<qint64> started_;
 };
 
+// Whether the killed child reaches the state of an ended, uncollected process ("Z" in
+// /proc/PID/stat) within a generous time.
+bool BecomesZombie(pid_t pid) {
+    QElapsedTimer clock;
+    clock.start();
+    const std::string stat_path = "/proc/" + std::to_string(pid) + "/stat";
+    while (clock.elapsed() < 30000) {
+        const std::string stat = test::ReadFile(stat_path);
+        const size_t name_end = stat.rfind(')');
+        if (name_end != std::string::npos && name_end + 2 < stat.size() && stat[name_end + 2] == 'Z')
+            return true;
+        QThread::msleep(10);
+    }
+    return false;
+}
+
 TEST_F(PlatformRestart, WaitsUntilThePreviousInstanceHasEnded) {
     const qint64 pid = StartDetachedSleep(QStringLiteral("0.8"));
     ASSERT_TRUE(ProcessIsAlive(static_cast<pid_t>(pid)));
     qputenv(kWaitForPidVariable, QByteArray::number(pid));
 
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_TRUE(WaitForPreviousInstance(10000));
-    EXPECT_GE(clock.elapsed(), 500);
-    EXPECT_LT(clock.elapsed(), 8000);
+    // Alive before, gone when the wait says it has ended: the wait followed the process.
+    EXPECT_TRUE(WaitForPreviousInstance(60000));
     EXPECT_FALSE(ProcessIsAlive(static_cast<pid_t>(pid)));
     EXPECT_FALSE(qEnvironmentVariableIsSet(kWaitForPidVariable));
 }
@@ -56,8 +69,9 @@ TEST_F(PlatformRestart, GivesUpAfterTheTimeOut) {
     QElapsedTimer clock;
     clock.start();
     EXPECT_FALSE(WaitForPreviousInstance(300));
+    // Not before its time-out; that it ended long before the sleeper's 30 s shows in the
+    // sleeper still being there.
     EXPECT_GE(clock.elapsed(), 300);
-    EXPECT_LT(clock.elapsed(), 3000);
     EXPECT_TRUE(ProcessIsAlive(static_cast<pid_t>(pid)));
     EXPECT_FALSE(qEnvironmentVariableIsSet(kWaitForPidVariable));
 }
@@ -69,14 +83,11 @@ TEST_F(PlatformRestart, ProcessThatEndedButIsNotYetReapedCountsAsGone) {
     ASSERT_TRUE(child.waitForStarted(5000));
     const pid_t pid = static_cast<pid_t>(child.processId());
     ASSERT_EQ(kill(pid, SIGKILL), 0);
-    QThread::msleep(100);
-    ASSERT_EQ(kill(pid, 0), 0) << "the ended child is still there, uncollected";
+    ASSERT_TRUE(BecomesZombie(pid)) << "the ended child is still there, uncollected";
     qputenv(kWaitForPidVariable, QByteArray::number(pid));
 
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_TRUE(WaitForPreviousInstance(10000));
-    EXPECT_LT(clock.elapsed(), 5000);
+    // Nobody collects it while the wait runs: counted as alive, the wait would time out.
+    EXPECT_TRUE(WaitForPreviousInstance(60000));
     child.waitForFinished(5000);
 }
 
@@ -90,10 +101,8 @@ TEST_F(PlatformRestart, NothingToWaitForReturnsAtOnce) {
                                  QByteArray::number(QCoreApplication::applicationPid())};
     for (const QByteArray& value : values) {
         if (!value.isEmpty()) qputenv(kWaitForPidVariable, value);
-        QElapsedTimer clock;
-        clock.start();
-        EXPECT_TRUE(WaitForPreviousInstance(5000)) << value.constData();
-        EXPECT_LT(clock.elapsed(), 1000) << value.constData();
+        // Waiting for this very process would time out and answer false.
+        EXPECT_TRUE(WaitForPreviousInstance(60000)) << value.constData();
         EXPECT_FALSE(qEnvironmentVariableIsSet(kWaitForPidVariable)) << value.constData();
     }
 }

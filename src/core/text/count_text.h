@@ -7,6 +7,8 @@ namespace tw {
 inline constexpr int kVersionMajor = 6;
 inline constexpr int kVersionMinor = 3;
 inline constexpr int kVersionRelease = 2;
+/// A test version, shown as such in the about window.
+inline constexpr bool kVersionBeta = false;
 
 /// "6.3.2": major, minor and release.
 std::string VersionText();

@@ -21,9 +21,11 @@
 #include "platform/tagwacht_application.h"
 #include "platform/termination_signal.h"
 #include "platform/tray_icon.h"
+#include "ui/add_change_window.h"
 #include "ui/background_check.h"
 #include "ui/import_progress_window.h"
 #include "ui/language_window.h"
+#include "ui/mail_text_window.h"
 #include "ui/main_window.h"
 #include "ui/remember.h"
 #include "ui/remember_window.h"
@@ -136,7 +138,15 @@ int RunDesktopProgram(QApplication& application, const QStringList& arguments) {
                           TMsgIcon::Error);
     });
     TranslateForm("fLanguage");
+    // The mail-text editor is shared by the wizard and the options window.
+    TfMailText mail_text_window;
+    TranslateForm("fMailText");
+    TfAddChange add_change_window(app, main_window, mail_text_window);
+    TranslateForm("fAddChange");
     TMainWindowHooks hooks;
+    hooks.OpenAddChange = [&add_change_window](TWizardMode mode, int id) {
+        add_change_window.OpenWizard(mode, id);
+    };
     hooks.ShowLanguageWindow = [&language_window] { language_window.ShowLanguageWindow(); };
     main_window.SetHooks(hooks);
     TfImportProgress progress_window(Progress());

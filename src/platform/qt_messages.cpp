@@ -35,7 +35,8 @@ TMsgAnswer ShowBox(QWidget* owner, const std::string& text, TMsgButtons buttons,
     box.setText(BoxText(text));
     box.setIcon(icon == TMsgIcon::Error         ? QMessageBox::Critical
                 : icon == TMsgIcon::Information ? QMessageBox::Information
-                                                : QMessageBox::Question);
+                : icon == TMsgIcon::Question    ? QMessageBox::Question
+                                                : QMessageBox::NoIcon);
     if (buttons == TMsgButtons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);

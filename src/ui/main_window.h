@@ -25,14 +25,14 @@ class TEntryListModel;
 class TStatusPanels;
 class TTagwacht;
 
-/// What the main window opens in other windows. A window that does not exist yet leaves its
-/// hook empty, and the actions that need it stay disabled.
 /// How the entry wizard is opened.
 enum class TWizardMode {
     NewEntry,     ///< a new entry (id -1)
     ChangeEntry,  ///< the entry with the id given
 };
 
+/// What the main window opens in other windows. A window that does not exist yet leaves its
+/// hook empty, and the actions that need it stay disabled.
 struct TMainWindowHooks {
     std::function<void(TWizardMode mode, int id)> OpenAddChange;  ///< the entry wizard
     std::function<void(int id)> OpenDetails;                      ///< the details window

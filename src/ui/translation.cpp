@@ -156,11 +156,14 @@ void ApplyRadioGroup(QObject* component, const std::string& property, const QStr
 void ApplyComboBox(QObject* component, const std::string& property, const QString& value) {
     auto* combo = static_cast<QComboBox*>(component);
     if (StartsWith(property, "text")) {
-        // A list-only combo box has no free text: the matching entry is chosen, if there is one.
+        // A list-only combo box has no free text: the matching entry is chosen, if there is one;
+        // any other text is what it shows while nothing is chosen.
         if (combo->isEditable())
             combo->setEditText(value);
-        else
+        else if (combo->findText(value) >= 0)
             combo->setCurrentText(value);
+        else
+            combo->setPlaceholderText(value);
     } else if (StartsWith(property, "items")) {
         if (std::optional<int> index = IndexBelow(property, combo->count()))
             combo->setItemText(*index, value);

@@ -35,8 +35,8 @@ void TranslateForm(const TTWLanguages& languages, const std::string& form_name);
 ///   QTableView                      column[N]: heading of column N+1 (column 0 is the spacer)
 ///   TStatusPanels                   panels[N]
 ///   TRadioGroup                     caption, items[N]
-///   QComboBox                       text (edit text, or the matching entry when not editable),
-///                                   items[N]
+///   QComboBox                       text (edit text, or the matching entry when not editable,
+///                                   else the text shown while none is chosen), items[N]
 ///   QPlainTextEdit                  caption (the whole content)
 ///   TFileDialogFilter               filter
 /// A class derived from one of these is not translated.

@@ -132,6 +132,7 @@ TEST(Translation, EachClassTakesItsProperties) {
         {"rgKind.items[2]=Other", [](auto& w) { return w.Choice->ItemText(2); }, "Other"},
         {"cbMode.items[1]=Two", [](auto& w) { return w.Combo->itemText(1); }, "Two"},
         {"cbMode.text=Zwei", [](auto& w) { return w.Combo->currentText(); }, "Zwei"},
+        {"cbMode.text=Choose", [](auto& w) { return w.Combo->placeholderText(); }, "Choose"},
         {"cbFree.text=free words", [](auto& w) { return w.FreeCombo->currentText(); }, "free words"},
         {"mText.caption=one line", [](auto& w) { return w.Memo->toPlainText(); }, "one line"},
         {"OpenDialog.filter=CSV (*.csv)|*.csv", [](auto& w) { return w.Dialog->Filter(); },

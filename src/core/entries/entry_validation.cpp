@@ -1,6 +1,6 @@
 #include "core/entries/entry_validation.h"
 
-#include "core/languages/languages.h"
+#include "core/entries/entry_form.h"
 #include "core/languages/text_ids.h"
 #include "core/text/date_text.h"
 #include "core/text/encoding.h"
@@ -23,13 +23,12 @@ std::optional<TDateTime> EntryBasicsDate(const TEntryBasics& basics) {
 }
 
 std::string ValidateEntryBasics(const TEntryBasics& basics) {
-    std::string message;
-    auto fail = [&](int text) { message += "\r\n-" + GetText(text); };
-    if (Utf8Length(basics.Name) < 2) fail(0);
-    if (basics.Event == 2 && Utf8Length(basics.UserEvent) < 3) fail(1);
-    if (!EntryBasicsDate(basics)) fail(2);
-    if (!basics.EMail.empty() && !IsValidEMail(basics.EMail)) fail(3);
-    return message.empty() ? message : GetText(kTextPleaseCorrect) + ":" + message;
+    std::vector<int> failed;
+    if (Utf8Length(basics.Name) < 2) failed.push_back(kTextNameTooShort);
+    if (basics.Event == 2 && Utf8Length(basics.UserEvent) < 3) failed.push_back(kTextOwnEventTooShort);
+    if (!EntryBasicsDate(basics)) failed.push_back(kTextDateInvalid);
+    if (!basics.EMail.empty() && !IsValidEMail(basics.EMail)) failed.push_back(kTextEMailInvalid);
+    return CorrectionMessage(failed);
 }
 
 }  // namespace tw

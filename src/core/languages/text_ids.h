@@ -4,11 +4,32 @@ namespace tw {
 
 /// Numbers of the language texts that the code shows, named by what they say (the English text
 /// of each follows it).
-inline constexpr int kTextPleaseCorrect = 8;   ///< Please correct the following
-inline constexpr int kTextClose = 12;          ///< Close
-inline constexpr int kTextBack = 13;           ///< Back
-inline constexpr int kTextFinish = 14;         ///< Finish
-inline constexpr int kTextNext = 15;           ///< Next
+inline constexpr int kTextNameTooShort = 0;       ///< The name must be at least 2 characters long.
+inline constexpr int kTextOwnEventTooShort = 1;   ///< The name of your own event must be at least 3 ...
+inline constexpr int kTextDateInvalid = 2;        ///< The date is not valid. Please enter it as DD.MM.YYYY.
+inline constexpr int kTextEMailInvalid = 3;       ///< The e-mail address is not valid.
+inline constexpr int kTextChooseOneOption = 4;    ///< Please choose at least one option.
+inline constexpr int kTextRecipientTooShort = 5;  ///< The recipient's e-mail address must be at least 7 ...
+inline constexpr int kTextSenderTooShort = 6;     ///< The sender's e-mail address must be at least 7 ...
+inline constexpr int kTextMailTextMissing = 7;    ///< Please enter a mail text.
+inline constexpr int kTextPleaseCorrect = 8;      ///< Please correct the following
+inline constexpr int kTextChangeEntry = 9;        ///< Change entry
+inline constexpr int kTextNewEntry = 10;          ///< New entry
+inline constexpr int kTextNameExists = 11;        ///< An entry with this name already exists. Do you want ...
+inline constexpr int kTextClose = 12;             ///< Close
+inline constexpr int kTextBack = 13;              ///< Back
+inline constexpr int kTextFinish = 14;            ///< Finish
+inline constexpr int kTextNext = 15;              ///< Next
+inline constexpr int kTextStep = 16;              ///< Step
+inline constexpr int kTextOf = 17;                ///< of
+inline constexpr int kTextStepBasics = 18;        ///< Enter the name, the date and the kind of event.
+inline constexpr int kTextRequiredField = 19;     ///< required field
+inline constexpr int kTextStepTimes = 20;         ///< When would you like to be reminded?
+inline constexpr int kTextStepChannels = 21;      ///< How would you like to be reminded?
+inline constexpr int kTextStepSummary = 22;       ///< Check your details and save the entry.
+inline constexpr int kTextCloseUnsaved = 23;   ///< The entry has not been saved yet. Do you really want ...
+inline constexpr int kTextPlaceholders = 24;   ///< You can use placeholders in the mail text; ...
+inline constexpr int kTextUnknownYear = 25;    ///< If you do not know the year, enter 9999 as the year. ...
 inline constexpr int kTextNoEntries = 26;      ///< No entries
 inline constexpr int kTextOneEntry = 27;       ///< 1 entry
 inline constexpr int kTextEntries = 28;        ///< entries
@@ -101,6 +122,7 @@ inline constexpr int kTextReady = 167;              ///< Ready
 inline constexpr int kTextSpringBegins = 168;       ///< Spring begins today!
 inline constexpr int kTextReadingEntries = 169;     ///< Reading entries...
 inline constexpr int kTextSelectOneForDetails = 170;  ///< Please select only one entry to see its details.
+inline constexpr int kTextStepPicture = 177;          ///< Choose a picture if you like.
 inline constexpr int kTextOneFileAtATime = 172;       ///< Only one file can be imported at a time.
 inline constexpr int kTextExportCancelled = 175;      ///< The export was cancelled.
 inline constexpr int kTextImportCancelled = 176;      ///< The import was cancelled.

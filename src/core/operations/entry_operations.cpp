@@ -53,14 +53,17 @@ TSaveEntryOutcome SaveEntry(TCoreSession& session, TTWEntry entry) {
     if (is_new) entry.Id = static_cast<int>(TTWEntries::NextFreeId(files.EntriesIni));
     outcome.Id = entry.Id;
 
-    if (!entry.Image.empty()) {
+    // A read-only session leaves the folder to the process that owns it: no picture is copied
+    // or deleted there, and the chosen picture stays where it is for this run.
+    const bool own_folder = !files.ReadOnly();
+    if (own_folder && !entry.Image.empty()) {
         const std::string target = PicturesFolderOf(session) + "/" + PictureFileName(entry.Id, entry.Image);
         if (entry.Image != target) {
             entry.Image = FileExists(entry.Image) ? CopyPicture(session, entry.Id, entry.Image) : "";
             outcome.PictureDropped = entry.Image.empty();
         }
     }
-    if (!is_new) DeleteOtherPictures(session, entry.Id, entry.Image);
+    if (own_folder && !is_new) DeleteOtherPictures(session, entry.Id, entry.Image);
 
     WriteEntry(entry, files);
     bool read_back = true;

@@ -30,7 +30,9 @@ struct TSaveEntryOutcome {
 /// caught up; a changed one keeps its id and is considered afresh by the next check. A picture
 /// named by entry.Image that lies outside the pictures folder is copied into it as Id plus the
 /// lower-cased extension; an entry without a picture loses the stored one; a picture replaced by
-/// one of another extension loses the old file. A picture that cannot be copied is dropped.
+/// one of another extension loses the old file. A picture that cannot be copied (the folder cannot
+/// be created, the copy fails) is dropped and the entry saved without it. A read-only session
+/// copies and deletes no picture.
 TSaveEntryOutcome SaveEntry(TCoreSession& session, TTWEntry entry);
 
 /// How deleting entries ended.

@@ -5,7 +5,7 @@
 namespace tw {
 
 enum class TMsgButtons { Ok, YesNo };
-enum class TMsgIcon { Error, Information, Question };
+enum class TMsgIcon { Error, Information, Question, None };
 enum class TMsgAnswer { Ok, Yes, No };
 
 /// What the core asks of whoever shows it to the user: the desktop program answers with

@@ -112,6 +112,37 @@ TEST_F(EntryOperations, WhatCannotBeSavedIsNotShownAndAnInvalidEntryIsNotWritten
     EXPECT_EQ(ReadFile(data_.File("entries.ini")), before) << "the taken-back entry never reaches the disk";
 }
 
+TEST_F(EntryOperations, APictureThatCannotBeCopiedIsDroppedAndTheEntryKept) {
+    WriteFile(pictures_.File("a.jpg"), "jpeg bytes");
+    WriteFile(data_.File("images"), "a file where the folder should be");
+    const TSaveEntryOutcome outcome = SaveEntry(session_, Person("Anna", pictures_.File("a.jpg")));
+    ASSERT_EQ(outcome.Result, TSaveEntryResult::Saved) << outcome.Error;
+    EXPECT_TRUE(outcome.PictureDropped);
+    ASSERT_NE(session_.Entries.FindId(outcome.Id), nullptr);
+    EXPECT_EQ(session_.Entries.FindId(outcome.Id)->Image, "");
+    TIniStore entries;
+    ASSERT_TRUE(entries.Open(data_.File("entries.ini")));
+    EXPECT_EQ(entries.ReadString("0", "Name", ""), "Anna");
+    EXPECT_EQ(entries.ReadString("0", "Image", "?"), "");
+}
+
+TEST_F(EntryOperations, AReadOnlySessionNeitherCopiesNorDeletesPictures) {
+    WriteFile(pictures_.File("a.jpg"), "first");
+    const int id = SaveEntry(session_, Person("Anna", pictures_.File("a.jpg"))).Id;
+    session_.IniFiles.SetReadOnly(true);
+
+    TTWEntry changed = *session_.Entries.FindId(id);
+    changed.Image.clear();
+    ASSERT_EQ(SaveEntry(session_, changed).Result, TSaveEntryResult::Saved);
+    EXPECT_EQ(ReadFile(Picture(id, ".jpg")), "first") << "the owner's picture stays";
+
+    WriteFile(pictures_.File("b.jpg"), "second");
+    const TSaveEntryOutcome added = SaveEntry(session_, Person("Bert", pictures_.File("b.jpg")));
+    ASSERT_EQ(added.Result, TSaveEntryResult::Saved);
+    EXPECT_FALSE(FileExists(Picture(added.Id, ".jpg")));
+    EXPECT_EQ(session_.Entries.FindId(added.Id)->Image, pictures_.File("b.jpg"));
+}
+
 TEST_F(EntryOperations, DeletingTakesEntriesOutOfFilesAndListWithTheirPictures) {
     WriteFile(pictures_.File("a.jpg"), "jpeg");
     for (const char* name : {"Anna", "Bert", "Clara"})

@@ -29,6 +29,7 @@
 #include "ui/main_window.h"
 #include "ui/remember.h"
 #include "ui/remember_window.h"
+#include "ui/search_window.h"
 #include "ui/tagwacht.h"
 #include "ui/translation.h"
 
@@ -143,11 +144,14 @@ int RunDesktopProgram(QApplication& application, const QStringList& arguments) {
     TranslateForm("fMailText");
     TfAddChange add_change_window(app, main_window, mail_text_window);
     TranslateForm("fAddChange");
+    TfSearch search_window(app, main_window);
+    TranslateForm("fSearch");
     TMainWindowHooks hooks;
     hooks.OpenAddChange = [&add_change_window](TWizardMode mode, int id) {
         add_change_window.OpenWizard(mode, id);
     };
     hooks.ShowLanguageWindow = [&language_window] { language_window.ShowLanguageWindow(); };
+    hooks.ShowSearchWindow = [&search_window] { search_window.ShowSearchWindow(); };
     main_window.SetHooks(hooks);
     TfImportProgress progress_window(Progress());
     TranslateForm("fImportProgress");

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
 #include <QTextBrowser>
@@ -172,6 +173,9 @@ void TfMain::CreateActions() {
     AddAction("MainMenu_Eintrag_Delete", "&Löschen", K(Qt::Key_Delete), &TfMain::DeleteExecute)
         ->setIcon(style->standardIcon(QStyle::SP_TrashIcon));
     AddAction("MainMenu_Eintrag_Search", "Suchen", K("Ctrl+F"), nullptr);
+    connect(Action("MainMenu_Eintrag_Search"), &QAction::triggered, this, [this] {
+        if (hooks_.ShowSearchWindow) hooks_.ShowSearchWindow();
+    });
     AddAction("MainMenu_Eintrag_SelectAll", "&Alles markieren", K("Ctrl+A"), &TfMain::SelectAllExecute);
 
     AddAction("MainMenu_Hilfe_Contents", "&Inhalt", K(Qt::Key_F1), &TfMain::HelpContentsExecute);
@@ -192,7 +196,7 @@ void TfMain::CreateActions() {
                              "MainMenu_Programm_Export_Birthday2000", "MainMenu_Programm_Import_OldDataFile",
                              "MainMenu_Programm_Import_CSV", "MainMenu_Programm_Import_Outlook",
                              "MainMenu_Programm_Import_WinRemind", "MainMenu_Programm_Import_Birthday2000",
-                             "MainMenu_Programm_TimeSync", "MainMenu_Eintrag_Search", "MainMenu_Hilfe_About"})
+                             "MainMenu_Programm_TimeSync", "MainMenu_Hilfe_About"})
         Action(name)->setEnabled(false);
 }
 
@@ -338,6 +342,7 @@ void TfMain::UpdateHookedActions() {
     Action("MainMenu_Eintrag_New")->setEnabled(static_cast<bool>(hooks_.OpenAddChange));
     Action("MainMenu_Eintrag_Edit")->setEnabled(static_cast<bool>(hooks_.OpenAddChange));
     Action("MainMenu_Programm_Language")->setEnabled(static_cast<bool>(hooks_.ShowLanguageWindow));
+    Action("MainMenu_Eintrag_Search")->setEnabled(static_cast<bool>(hooks_.ShowSearchWindow));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -503,7 +508,15 @@ bool TfMain::eventFilter(QObject* watched, QEvent* event) {
         if (key == Qt::Key_Left) SearchHitIndex = SearchHitIndex == 0 ? last : SearchHitIndex - 1;
         if (key == Qt::Key_Right) SearchHitIndex = SearchHitIndex == last ? 0 : SearchHitIndex + 1;
         ListKeyPressed();
-        // The key then takes its normal effect in the list.
+        // Left and Right scroll a report list sideways and leave its selection alone; the table
+        // view would move the current cell instead and replace the hits' selection by one row.
+        if (key == Qt::Key_Left || key == Qt::Key_Right) {
+            list_->horizontalScrollBar()->triggerAction(key == Qt::Key_Left
+                                                            ? QAbstractSlider::SliderSingleStepSub
+                                                            : QAbstractSlider::SliderSingleStepAdd);
+            return true;
+        }
+        // Any other key then takes its normal effect in the list.
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -39,6 +39,7 @@ struct TMainWindowHooks {
     std::function<void()> ShowLanguageWindow;                     ///< the language window
     /// Imports an archive file handed over by a second start (the core's import by default).
     std::function<TImportResult(const std::string& path)> ImportArchive;
+    std::function<void()> ShowSearchWindow;  ///< the search window
 };
 
 /// The main window: the entry list with menu bar, tool bar and status bar, the gift-tips view

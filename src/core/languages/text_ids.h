@@ -117,6 +117,11 @@ inline constexpr int kTextNetMessageNotSent = 152;  ///< The network message cou
 inline constexpr int kTextSendingMail = 153;        ///< Sending the e-mail...
 inline constexpr int kTextMailSent = 154;           ///< The e-mail has been sent.
 inline constexpr int kTextMailNotSent = 155;        ///< The e-mail could not be sent.
+inline constexpr int kTextEnterSearchTerm = 157;    ///< Please enter a search term.
+inline constexpr int kTextNoMatchingEntry = 158;    ///< No matching entry was found.
+inline constexpr int kTextNoEntryFound = 159;       ///< No entry found
+inline constexpr int kTextOneEntryFound = 160;      ///< 1 entry found
+inline constexpr int kTextEntriesFound = 161;       ///< entries found (after the count and a blank)
 inline constexpr int kTextCheckAndClose = 166;      ///< Checks for reminders and then closes
 inline constexpr int kTextReady = 167;              ///< Ready
 inline constexpr int kTextSpringBegins = 168;       ///< Spring begins today!
@@ -133,5 +138,7 @@ inline constexpr int kTextFolderBusy = 194;           ///< another process write
 inline constexpr int kTextFolderReadOnly = 195;       ///< this desktop instance cannot save
 inline constexpr int kTextRemindedElsewhere = 196;    ///< the desktop program reminds on the folder (%s)
 inline constexpr int kTextMailMayBeUnsent = 197;      ///< a reminder mail of an ended run (%s: entry id)
+inline constexpr int kTextSearchExpressionInvalid = 198;  ///< the expression is invalid (%s: why, %d: position)
+inline constexpr int kTextSearchTooComplex = 199;  ///< the expression takes too much work (%s: engine's words)
 
 }  // namespace tw

@@ -61,11 +61,16 @@ QWidget* TfAddChange::CreateStep0() {
     email_ = NewEdit(panel, "Step0_Email");
     remark_edit_ = NewEdit(panel, "Step0_Remark");
 
-    auto* date_row = new QHBoxLayout;
-    date_row->addWidget(date_);
-    date_row->addWidget(format);
-    date_row->addStretch(1);
-    date_row->addWidget(unknown_year_);
+    // The two hints sit under the date in a smaller type.
+    QFont small = format->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    format->setFont(small);
+    unknown_year_->setFont(small);
+    auto* hints = new QHBoxLayout;
+    hints->addWidget(format);
+    hints->addSpacing(12);
+    hints->addWidget(unknown_year_);
+    hints->addStretch(1);
 
     auto* event_box = Named(new QGroupBox(QStringLiteral("Ereignis * "), panel), "Step0_gEreignis");
     birthday_ = Named(new QRadioButton(QStringLiteral("Geburtstag"), event_box), "Step0_Birthday");
@@ -88,13 +93,14 @@ QWidget* TfAddChange::CreateStep0() {
     name_row->addWidget(sex_);
     grid->addLayout(name_row, 0, 1);
     grid->addWidget(NewLabel(panel, "Step0_lDate", QStringLiteral("Datum *")), 1, 0);
-    grid->addLayout(date_row, 1, 1);
-    grid->addWidget(NewLabel(panel, "Step0_lEmail", QStringLiteral("E-Mail")), 2, 0);
-    grid->addWidget(email_, 2, 1);
-    grid->addWidget(NewLabel(panel, "Step0_lRemark", QStringLiteral("Kommentar")), 3, 0);
-    grid->addWidget(remark_edit_, 3, 1);
-    grid->addWidget(event_box, 4, 0, 1, 2);
-    grid->setRowStretch(5, 1);
+    grid->addWidget(date_, 1, 1, Qt::AlignLeft);
+    grid->addLayout(hints, 2, 1);
+    grid->addWidget(NewLabel(panel, "Step0_lEmail", QStringLiteral("E-Mail")), 3, 0);
+    grid->addWidget(email_, 3, 1);
+    grid->addWidget(NewLabel(panel, "Step0_lRemark", QStringLiteral("Kommentar")), 4, 0);
+    grid->addWidget(remark_edit_, 4, 1);
+    grid->addWidget(event_box, 5, 0, 1, 2);
+    grid->setRowStretch(6, 1);
 
     connect(user_, &QRadioButton::toggled, this, &TfAddChange::ApplyEnabling);
     return panel;
@@ -111,11 +117,12 @@ QWidget* TfAddChange::CreateStep1() {
         const char* caption;
         int row, column;
     } boxes[] = {
+        // Columns of growing distance: days, about a week, weeks.
         {"Step1_d0", "An dem Tag", 0, 0},         {"Step1_d1", "Am Tag davor", 1, 0},
         {"Step1_d2", "Zwei Tage davor", 2, 0},    {"Step1_d5", "Fünf Tage davor", 0, 1},
-        {"Step1_d7", "Eine Woche davor", 0, 2},   {"Step1_d10", "Zehn Tage davor", 1, 1},
-        {"Step1_d14", "Zwei Wochen davor", 1, 2}, {"Step1_d21", "Drei Wochen davor", 2, 2},
-        {"Step1_d28", "Vier Wochen davor", 2, 1},
+        {"Step1_d7", "Eine Woche davor", 1, 1},   {"Step1_d10", "Zehn Tage davor", 2, 1},
+        {"Step1_d14", "Zwei Wochen davor", 0, 2}, {"Step1_d21", "Drei Wochen davor", 1, 2},
+        {"Step1_d28", "Vier Wochen davor", 2, 2},
     };
     auto* grid = new QGridLayout(when);
     for (size_t i = 0; i < days_.size(); ++i) {
@@ -252,6 +259,7 @@ QWidget* TfAddChange::CreateStep4() {
     texts->addWidget(sum_times_);
     QLabel* note =
         NewLabel(panel, "Step4_lNote", QStringLiteral("(Beim Speichern werden diese Optionen gespeichert)"));
+    note->setWordWrap(true);
     QFont italic = note->font();
     italic.setItalic(true);
     note->setFont(italic);

@@ -1,5 +1,7 @@
 #include "ui/add_change_window.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -65,7 +67,6 @@ TfAddChange::TfAddChange(TTagwacht& app, TfMain& main_window, TfMailText& mail_t
     setWindowTitle(QStringLiteral("Tagwacht"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(kClientWidth, kClientHeight);
     check_timer_.setObjectName(QStringLiteral("CheckTimer"));
     check_timer_.setInterval(1);
     connect(&check_timer_, &QTimer::timeout, this, &TfAddChange::CheckTimerTimer);
@@ -89,15 +90,34 @@ TfAddChange::~TfAddChange() {
 }
 
 void TfAddChange::CreateControls() {
-    auto* header = NewDialogHeader(this, "Oben_Titel", QString(), "Oben_Caption", QString(), "Oben_Logo", 14);
-    title_ = findChild<QLabel*>(QStringLiteral("Oben_Titel"));
-    caption_ = findChild<QLabel*>(QStringLiteral("Oben_Caption"));
+    // Title with the step's remark on its right, the step's caption below, the logo beside.
+    title_ = NewLabel(this, "Oben_Titel", QString());
+    QFont bold = title_->font();
+    bold.setBold(true);
+    bold.setPointSize(14);
+    title_->setFont(bold);
     remark_ = NewLabel(this, "Oben_Remark", QString());
     QFont italic = remark_->font();
     italic.setItalic(true);
     remark_->setFont(italic);
     remark_->setAlignment(Qt::AlignRight | Qt::AlignBottom);
-    header->insertWidget(1, remark_);
+    caption_ = NewLabel(this, "Oben_Caption", QString());
+    caption_->setWordWrap(true);
+    auto* logo = Named(new TImageLabel(this), "Oben_Logo");
+    logo->setFixedSize(40, 40);
+    if (!QApplication::windowIcon().isNull()) logo->setPixmap(QApplication::windowIcon().pixmap(40, 40));
+    auto* title_row = new QHBoxLayout;
+    title_row->addWidget(title_);
+    title_row->addStretch(1);
+    title_row->addWidget(remark_);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addLayout(title_row);
+    texts->addWidget(caption_);
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(8, 4, 6, 4);
+    header->addLayout(texts, 1);
+    header->addWidget(logo, 0, Qt::AlignTop);
 
     middle_ = Named(new QStackedWidget(this), "Mitte");
     for (QWidget* panel : {CreateStep0(), CreateStep1(), CreateStep2(), CreateStep3(), CreateStep4()})
@@ -130,6 +150,17 @@ void TfAddChange::CreateControls() {
 
     connect(back_, &QPushButton::clicked, this, &TfAddChange::Unten_ZurueckClick);
     connect(next_, &QPushButton::clicked, this, &TfAddChange::Unten_WeiterClick);
+    FitSize();
+}
+
+void TfAddChange::FitSize() {
+    // The design size, or more where the desktop's font or the language's captions need more
+    // room for the controls.
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    layout()->activate();
+    const QSize needed = layout()->minimumSize();
+    setFixedSize(std::max(kClientWidth, needed.width()), std::max(kClientHeight, needed.height()));
 }
 
 void TfAddChange::ResetControls() {
@@ -156,8 +187,9 @@ void TfAddChange::OpenWizard(TWizardMode mode, int id) {
         main_window_.setEnabled(true);
         return;
     }
+    FitSize();
     if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - QPoint(kClientWidth / 2, kClientHeight / 2));
+        move(screen->availableGeometry().center() - rect().center());
     working_entry_ = TTWEntry{};
     current_step_ = -1;
     ResetControls();

@@ -97,6 +97,7 @@ class TfAddChange : public QWidget {
     QWidget* CreateStep2();
     QWidget* CreateStep3();
     QWidget* CreateStep4();
+    void FitSize();
     void ResetControls();
     void ApplyEnabling();
     void Save();

@@ -206,6 +206,7 @@ QWidget* TfAddChange::CreateStep3() {
     preview_->setAlignment(Qt::AlignCenter);
     preview_->setMinimumSize(1, 1);
     preview_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    preview_->installEventFilter(this);
     (new QVBoxLayout(preview_box))->addWidget(preview_);
     open_dialog_ = new TFileDialogFilter(
         this, QStringLiteral("Bilddateien (*.bmp; *.jpg; *.jpeg; *.png)|*.bmp;*.jpg;*.jpeg;*.png"));

@@ -173,8 +173,7 @@ void TfAddChange::ResetControls() {
     options_standard_->setChecked(true);
     for (QCheckBox* box : days_) box->setChecked(false);
     for (QCheckBox* box : {sound_, keyboard_, speech_, send_mail_, only_birthday_}) box->setChecked(false);
-    preview_->clear();
-    picture_path_.clear();
+    ClearPreview();
     sum_image_->clear();
     saved_ = false;
     ApplyEnabling();
@@ -355,8 +354,7 @@ void TfAddChange::FillStep(int step) {
         ApplyEnabling();
         break;
     case 3:
-        preview_->clear();
-        picture_path_.clear();
+        ClearPreview();
         if (entry.Image.empty() || !LoadPreview(Q(entry.Image))) working_entry_.Image.clear();
         break;
     case 4: {
@@ -397,6 +395,7 @@ void TfAddChange::ApplyEnabling() {
 bool TfAddChange::LoadPreview(const QString& path) {
     QPixmap picture;
     if (!QFileInfo::exists(path) || !picture.load(path)) return false;
+    preview_picture_ = picture;
     ShowScaled(preview_, picture);
     picture_path_ = path;
     return true;
@@ -454,13 +453,15 @@ void TfAddChange::Step3_bImageClick() {
 }
 
 bool TfAddChange::ChoosePicture(const QString& path) {
-    preview_->clear();
-    picture_path_.clear();
+    ClearPreview();
     return LoadPreview(path);
 }
 
-void TfAddChange::Step3_bDeleteClick() {
+void TfAddChange::Step3_bDeleteClick() { ClearPreview(); }
+
+void TfAddChange::ClearPreview() {
     preview_->clear();
+    preview_picture_ = QPixmap();
     picture_path_.clear();
 }
 
@@ -500,6 +501,9 @@ void TfAddChange::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TfAddChange::eventFilter(QObject* watched, QEvent* event) {
+    // The preview gets its size only when its page is shown: the picture follows it.
+    if (watched == preview_ && event->type() == QEvent::Resize && !preview_picture_.isNull())
+        ShowScaled(preview_, preview_picture_);
     if (event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         if (watched == unknown_year_) {

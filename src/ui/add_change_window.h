@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include <QPixmap>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -102,6 +103,7 @@ class TfAddChange : public QWidget {
     void ApplyEnabling();
     void Save();
     bool LoadPreview(const QString& path);
+    void ClearPreview();
 
     TTagwacht& app_;
     TfMain& main_window_;
@@ -114,6 +116,7 @@ class TfAddChange : public QWidget {
     std::array<TTWStep, 5> steps_;
     QTimer check_timer_;
     QString picture_path_;
+    QPixmap preview_picture_;  // as loaded, scaled again whenever the preview changes size
     std::function<QString()> picture_chooser_;
 
     QLabel* title_ = nullptr;

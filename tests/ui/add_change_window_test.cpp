@@ -345,6 +345,11 @@ TEST(AddChangeWindow, ChangedEntryWhosePictureIsRemovedLosesTheStoredFile) {
     for (int step = 1; step <= 3; ++step) run.Wizard().Unten_WeiterClick();
     ASSERT_EQ(run.Wizard().CurrentStep(), 3);
     EXPECT_EQ(run.Wizard().PicturePath().toStdString(), stored);
+    // Loaded before its page was shown, the picture still fills the preview as shown.
+    const QLabel* preview = run.Find<QLabel>("Step3_iImage");
+    const QPixmap shown = preview->pixmap();
+    EXPECT_TRUE(shown.height() == preview->height() || shown.width() == preview->width())
+        << shown.width() << "x" << shown.height() << " in " << preview->width() << "x" << preview->height();
     run.Wizard().Step3_bDeleteClick();
     EXPECT_TRUE(run.Find<QLabel>("Step3_iImage")->pixmap().isNull());
     run.Wizard().Unten_WeiterClick();

@@ -21,8 +21,11 @@
 #include "platform/tagwacht_application.h"
 #include "platform/termination_signal.h"
 #include "platform/tray_icon.h"
+#include "ui/about_window.h"
 #include "ui/add_change_window.h"
 #include "ui/background_check.h"
+#include "ui/calendar_window.h"
+#include "ui/details_window.h"
 #include "ui/import_progress_window.h"
 #include "ui/language_window.h"
 #include "ui/mail_text_window.h"
@@ -144,6 +147,10 @@ int RunDesktopProgram(QApplication& application, const QStringList& arguments) {
     TranslateForm("fMailText");
     TfAddChange add_change_window(app, main_window, mail_text_window);
     TranslateForm("fAddChange");
+    TfCalendar calendar_window(&main_window);
+    TranslateForm("fCalendar");
+    calendar_window.SetNewEntryOnDate(
+        [&add_change_window](const TDateTime& date) { add_change_window.OpenWizardOnDate(date); });
     TfSearch search_window(app, main_window);
     TranslateForm("fSearch");
     TMainWindowHooks hooks;
@@ -151,8 +158,8 @@ int RunDesktopProgram(QApplication& application, const QStringList& arguments) {
         add_change_window.OpenWizard(mode, id);
     };
     hooks.ShowLanguageWindow = [&language_window] { language_window.ShowLanguageWindow(); };
+    hooks.ShowCalendar = [&calendar_window] { calendar_window.ShowCalendar(); };
     hooks.ShowSearchWindow = [&search_window] { search_window.ShowSearchWindow(); };
-    main_window.SetHooks(hooks);
     TfImportProgress progress_window(Progress());
     TranslateForm("fImportProgress");
 
@@ -164,6 +171,15 @@ int RunDesktopProgram(QApplication& application, const QStringList& arguments) {
     app.Remember->SetLockLights(CreateDesktopLockLights());
     TfRemember remember_window(app, main_window);
     TranslateForm("fRemember");
+    TfDetails details_window(app, main_window);
+    TranslateForm("fDetails");
+    details_window.SetEditEntry(
+        [&add_change_window](int id) { add_change_window.OpenWizard(TWizardMode::ChangeEntry, id); });
+    TfAbout about_window(&main_window, app.DataDir());
+    TranslateForm("fAbout");
+    hooks.OpenDetails = [&details_window](int id) { details_window.ShowDetails(id); };
+    hooks.ShowAbout = [&about_window] { about_window.ShowAbout(); };
+    main_window.SetHooks(hooks);
     main_window.Check().SetReminderStarter(&remember_window);
 
     main_window.UpdateClock();

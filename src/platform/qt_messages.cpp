@@ -80,7 +80,9 @@ void TQtMessages::WaitProcessing(int milliseconds) {
 
 void TQtMessages::OpenDocument(const std::string& path_or_address) {
     const QString target = QString::fromStdString(path_or_address);
-    const bool is_address = target.contains(QStringLiteral("://"));
+    // A mail address has no "//" after its scheme, and is no file either.
+    const bool is_address = target.contains(QStringLiteral("://")) ||
+                            target.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive);
     QDesktopServices::openUrl(is_address ? QUrl(target)
                                          : QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath()));
 }

@@ -132,8 +132,11 @@ void TfMain::CreateActions() {
         AddAction("MainMenu_Programm_RememberNow", "&Jetzt erinnern", {}, &TfMain::RemindNowExecute);
     remind->setToolTip(QStringLiteral("Jetzt erinnern!"));
     remind->setIcon(style->standardIcon(QStyle::SP_MessageBoxInformation));
-    AddAction("MainMenu_Programm_Calendar", "&Kalender", {}, nullptr)
-        ->setIcon(style->standardIcon(QStyle::SP_FileDialogContentsView));
+    QAction* calendar = AddAction("MainMenu_Programm_Calendar", "&Kalender", {}, nullptr);
+    calendar->setIcon(style->standardIcon(QStyle::SP_FileDialogContentsView));
+    connect(calendar, &QAction::triggered, this, [this] {
+        if (hooks_.ShowCalendar) hooks_.ShowCalendar();
+    });
     AddAction("MainMenu_Programm_Export", "&Exportieren", {}, nullptr);
     AddAction("MainMenu_Programm_Export_Archive", "&Tagwacht-Datei", {}, &TfMain::ExportArchiveExecute);
     AddAction("MainMenu_Programm_Export_CSV", "&CSV-Textdatei", {}, nullptr);
@@ -188,15 +191,17 @@ void TfMain::CreateActions() {
     connect(Action("MainMenu_Hilfe_Donate"), &QAction::triggered, this,
             [this] { OpenSiteAddress("/index.php?option=com_content&task=view&id=32&Itemid=25"); });
     AddAction("MainMenu_Hilfe_About", "Ü&ber", {}, nullptr);
+    connect(Action("MainMenu_Hilfe_About"), &QAction::triggered, this, [this] {
+        if (hooks_.ShowAbout) hooks_.ShowAbout();
+    });
 
     // The windows behind these commands are not part of the program yet: their commands stay
     // disabled rather than pretend to work.
-    for (const char* name : {"MainMenu_Programm_Options", "MainMenu_Programm_Calendar",
-                             "MainMenu_Programm_Export_CSV", "MainMenu_Programm_Export_HTML",
-                             "MainMenu_Programm_Export_Birthday2000", "MainMenu_Programm_Import_OldDataFile",
-                             "MainMenu_Programm_Import_CSV", "MainMenu_Programm_Import_Outlook",
-                             "MainMenu_Programm_Import_WinRemind", "MainMenu_Programm_Import_Birthday2000",
-                             "MainMenu_Programm_TimeSync", "MainMenu_Hilfe_About"})
+    for (const char* name : {"MainMenu_Programm_Options", "MainMenu_Programm_Export_CSV",
+                             "MainMenu_Programm_Export_HTML", "MainMenu_Programm_Export_Birthday2000",
+                             "MainMenu_Programm_Import_OldDataFile", "MainMenu_Programm_Import_CSV",
+                             "MainMenu_Programm_Import_Outlook", "MainMenu_Programm_Import_WinRemind",
+                             "MainMenu_Programm_Import_Birthday2000", "MainMenu_Programm_TimeSync"})
         Action(name)->setEnabled(false);
 }
 
@@ -342,6 +347,8 @@ void TfMain::UpdateHookedActions() {
     Action("MainMenu_Eintrag_New")->setEnabled(static_cast<bool>(hooks_.OpenAddChange));
     Action("MainMenu_Eintrag_Edit")->setEnabled(static_cast<bool>(hooks_.OpenAddChange));
     Action("MainMenu_Programm_Language")->setEnabled(static_cast<bool>(hooks_.ShowLanguageWindow));
+    Action("MainMenu_Programm_Calendar")->setEnabled(static_cast<bool>(hooks_.ShowCalendar));
+    Action("MainMenu_Hilfe_About")->setEnabled(static_cast<bool>(hooks_.ShowAbout));
     Action("MainMenu_Eintrag_Search")->setEnabled(static_cast<bool>(hooks_.ShowSearchWindow));
 }
 
@@ -446,6 +453,14 @@ void TfMain::DeleteExecute() {
         if (!outcome.Saved) ShowError(outcome.Error);
     }
     // The count is shown again whatever the answer.
+    UpdateCountPanel();
+}
+
+void TfMain::EntriesDeleted(const std::vector<int>& ids) {
+    std::vector<int> rows;
+    for (int id : ids)
+        if (const int row = model_->RowOfId(id); row >= 0) rows.push_back(row);
+    model_->RemoveRows(rows);
     UpdateCountPanel();
 }
 

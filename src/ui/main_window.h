@@ -37,6 +37,8 @@ struct TMainWindowHooks {
     std::function<void(TWizardMode mode, int id)> OpenAddChange;  ///< the entry wizard
     std::function<void(int id)> OpenDetails;                      ///< the details window
     std::function<void()> ShowLanguageWindow;                     ///< the language window
+    std::function<void()> ShowCalendar;                           ///< the calendar window
+    std::function<void()> ShowAbout;                              ///< the about window
     /// Imports an archive file handed over by a second start (the core's import by default).
     std::function<TImportResult(const std::string& path)> ImportArchive;
     std::function<void()> ShowSearchWindow;  ///< the search window
@@ -61,6 +63,9 @@ class TfMain : public QMainWindow {
     void ColumnClick(int column, bool ctrl = false);
     /// After an import or the wizard: fill, keep the order direction, count panel.
     void RefreshList();
+    /// Takes the rows of entries deleted elsewhere (the details window) out of the list and
+    /// shows the count again.
+    void EntriesDeleted(const std::vector<int>& ids);
     /// The loading at start-up: disabled window, entries read, list filled, status texts; the
     /// archive import is disabled when the data folder is read-only.
     bool LoadEntriesAtStart();

@@ -315,10 +315,12 @@ TEST_F(MainWindowTest, HandOverImportsOneArchiveAndRefusesSeveralLines) {
     TfMain& window = fixture.Window();
     std::vector<std::string> imported;
     TImportResult result = TImportResult::Done;
-    window.SetHooks({{}, {}, {}, [&](const std::string& path) {
-                         imported.push_back(path);
-                         return result;
-                     }});
+    TMainWindowHooks hooks;
+    hooks.ImportArchive = [&](const std::string& path) {
+        imported.push_back(path);
+        return result;
+    };
+    window.SetHooks(hooks);
     window.HandOverReceived({"/tmp/a.twf", "/tmp/b.twf"});
     window.HandOverReceived({"/tmp/a.twf"});
     result = TImportResult::Cancelled;
@@ -335,7 +337,9 @@ TEST_F(MainWindowTest, HandOverImportsOneArchiveAndRefusesSeveralLines) {
 TEST_F(MainWindowTest, HandOverDuringAnOpenDialogLeavesTheMainWindowDisabled) {
     TMainWindowFixture fixture(kLater);
     TfMain& window = fixture.Window();
-    window.SetHooks({{}, {}, {}, [](const std::string&) { return TImportResult::Done; }});
+    TMainWindowHooks hooks;
+    hooks.ImportArchive = [](const std::string&) { return TImportResult::Done; };
+    window.SetHooks(hooks);
     window.setEnabled(false);
     window.HandOverReceived({"/tmp/a.twf"});
     EXPECT_FALSE(window.isEnabled());

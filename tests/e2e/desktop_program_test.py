@@ -5,6 +5,7 @@ import datetime
 import glob
 import os
 import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -186,6 +187,76 @@ class DesktopProgramTest(unittest.TestCase):
             return os.path.getsize(self.screenshot("reminder-window.png", window)) > 1000
         self.assertTrue(wait_for(window_painted, 60), "the reminder window stays empty")
         self.assertGreater(os.path.getsize(self.screenshot("reminder.png")), 1000)
+        self.assertIsNone(self.program.poll())
+        self.program.send_signal(signal.SIGTERM)
+        self.assertEqual(self.program.wait(timeout=60), 0)
+
+    def xdotool(self, *arguments):
+        return subprocess.run(["xdotool", *arguments], env=self.env, capture_output=True, text=True,
+                              timeout=60).stdout
+
+    def visible_windows(self):
+        """The program's mapped windows."""
+        return set(self.xdotool("search", "--onlyvisible", "--pid", str(self.program.pid),
+                                "--name", "Tagwacht").split())
+
+    def new_window(self, known):
+        """Waits for one more mapped window than known and gives it the keyboard focus."""
+        found = []
+
+        def appeared():
+            found[:] = sorted(self.visible_windows() - known)
+            return len(found) == 1
+        self.assertTrue(wait_for(appeared, 60), "no new window: %s" % self.window_names())
+        self.xdotool("windowfocus", "--sync", found[0])
+        return found[0]
+
+    def open_with(self, key, main):
+        """Presses the key in the main window until a window opens, and returns that one. The
+        main window ignores keys while it is still loading the entries (it is disabled), and
+        again once the window it opens has disabled it."""
+        def pressed():
+            self.xdotool("windowfocus", "--sync", main)
+            self.xdotool("key", key)
+            return wait_for(lambda: bool(self.visible_windows() - {main}), 2)
+        self.assertTrue(wait_for(pressed, 60), "%s opens nothing: %s" % (key, self.window_names()))
+        return self.new_window({main})
+
+    def entries_file(self):
+        with open(os.path.join(self.data, "entries.ini"), encoding="utf-8") as entries:
+            return entries.read()
+
+    def test_an_entry_made_in_the_wizard_is_saved_listed_and_found(self):
+        self.assertTrue(shutil.which("xdotool"), "needs xdotool")
+        self.start()
+        self.assertTrue(wait_for(lambda: len(self.visible_windows()) == 1, 60), self.window_names())
+        main = self.new_window(set())
+
+        # A new entry: the name, then the date with blanks where the leading zeros go, and the
+        # default button through the five steps to the save.
+        wizard = self.open_with("ctrl+n", main)
+        self.xdotool("type", "--delay", "20", "Greta Garbo")
+        self.xdotool("key", "Tab", "Tab")
+        self.xdotool("type", "--delay", "20", " 7 91985")
+        self.xdotool("key", "--delay", "50", "Return", "Return", "Return", "Return", "Return")
+        self.assertTrue(wait_for(lambda: wizard not in self.visible_windows(), 60), "the wizard stays open")
+        entry = re.search(r"^Name=Greta Garbo\r?\n(?:\w+=.*\n)*?Date=(.*?)\r?$", self.entries_file(),
+                          re.MULTILINE)
+        self.assertIsNotNone(entry, self.entries_file())
+        self.assertEqual(entry.group(1), "07.09.1985")
+
+        # Ctrl+F finds it in the list and selects its row alone: Del then deletes that entry.
+        search = self.open_with("ctrl+f", main)
+        self.xdotool("type", "--delay", "20", "garbo")
+        self.xdotool("key", "Return")
+        self.assertTrue(wait_for(lambda: search not in self.visible_windows(), 60), "the search stays open")
+        self.xdotool("windowfocus", "--sync", main)
+        self.xdotool("key", "Delete")
+        self.new_window({main})
+        self.xdotool("key", "Return")
+        self.assertTrue(wait_for(lambda: "Greta Garbo" not in self.entries_file(), 60), self.entries_file())
+        self.assertIn("Name=Anna Muster", self.entries_file())
+        self.assertIn("Name=Bernd Beispiel", self.entries_file())
         self.assertIsNone(self.program.poll())
         self.program.send_signal(signal.SIGTERM)
         self.assertEqual(self.program.wait(timeout=60), 0)

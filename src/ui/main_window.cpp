@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QItemSelection>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -406,15 +407,17 @@ int TfMain::CurrentRow() const {
 }
 
 std::vector<int> TfMain::HighlightedRows() const {
+    // Read from the selection's ranges: selectedRows() tests every row against every range,
+    // which takes minutes once a search has highlighted every other of 100,000 rows.
     std::vector<int> rows;
-    for (const QModelIndex& index : list_->selectionModel()->selectedRows()) rows.push_back(index.row());
+    for (const QItemSelectionRange& range : list_->selectionModel()->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row) rows.push_back(row);
     std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
 }
 
-int TfMain::HighlightedCount() const {
-    return static_cast<int>(list_->selectionModel()->selectedRows().size());
-}
+int TfMain::HighlightedCount() const { return static_cast<int>(HighlightedRows().size()); }
 
 void TfMain::DetailsExecute() {
     const int row = CurrentRow();

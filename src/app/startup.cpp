@@ -149,6 +149,7 @@ int RunDesktopProgram(QApplication& application, const QStringList& arguments) {
     TranslateForm("fAddChange");
     TfCalendar calendar_window(&main_window);
     TranslateForm("fCalendar");
+    calendar_window.SetLanguageLocale(app.Session.Languages->CurrentLocale());
     calendar_window.SetNewEntryOnDate(
         [&add_change_window](const TDateTime& date) { add_change_window.OpenWizardOnDate(date); });
     TfSearch search_window(app, main_window);

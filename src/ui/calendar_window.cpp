@@ -3,6 +3,7 @@
 #include <QCalendarWidget>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLocale>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextCharFormat>
@@ -82,6 +83,10 @@ TfCalendar::TfCalendar(QWidget* main_window, QWidget* parent) : QDialog(parent),
 TfCalendar::~TfCalendar() {
     // A window destroyed while open must not leave the main window locked.
     if (isVisible() && main_window_) main_window_->setEnabled(true);
+}
+
+void TfCalendar::SetLanguageLocale(const std::string& name) {
+    if (!name.empty()) calendar_->setLocale(QLocale(QString::fromStdString(name)));
 }
 
 void TfCalendar::ShowCalendar() {

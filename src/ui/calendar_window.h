@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <functional>
+#include <string>
 
 #include "core/text/date_time.h"
 
@@ -24,6 +25,10 @@ class TfCalendar : public QDialog {
     void SetNewEntryOnDate(std::function<void(const TDateTime& date)> new_entry) {
         new_entry_ = std::move(new_entry);
     }
+
+    /// Month and day names in the language of the texts (a locale name such as "de_DE"); an
+    /// empty name keeps the desktop's.
+    void SetLanguageLocale(const std::string& name);
 
     /// Shows today (by the program's clock), disables the main window and shows this one
     /// without making it modal.

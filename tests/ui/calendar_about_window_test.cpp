@@ -198,8 +198,11 @@ TEST(CalendarDetailsAboutShipped, LanguageFilesTranslateTheWindowsWithoutComplai
         const char* Add;
         const char* NextTime;
         const char* Credits;
-    } shipped[] = {{"german.twl", "Eintrag mit diesem Datum anlegen", "Nächstes Mal:", "Tagwacht verwendet:"},
-                   {"english.twl", "Add an entry on this date", "Next time:", "Tagwacht is built with:"}};
+        const char* December;
+    } shipped[] = {
+        {"german.twl", "Eintrag mit diesem Datum anlegen",
+         "Nächstes Mal:", "Tagwacht verwendet:", "Dezember"},
+        {"english.twl", "Add an entry on this date", "Next time:", "Tagwacht is built with:", "December"}};
     for (const auto& language : shipped) {
         SCOPED_TRACE(language.File);
         TMainWindowFixture fixture(std::vector<TFixtureEntry>{{"Anna", "21.01.1990"}});
@@ -209,6 +212,9 @@ TEST(CalendarDetailsAboutShipped, LanguageFilesTranslateTheWindowsWithoutComplai
         TfDetails details(fixture.App(), fixture.Window());
         TfAbout about(&fixture.Window(), "/data");
         for (const char* form : {"fCalendar", "fDetails", "fAbout"}) TranslateForm(form);
+        // The month names follow the texts, not the desktop's locale.
+        calendar.SetLanguageLocale(fixture.App().Session.Languages->CurrentLocale());
+        EXPECT_EQ(calendar.Calendar()->locale().monthName(12).toStdString(), language.December);
         EXPECT_TRUE(fixture.Messages().Boxes.empty())
             << (fixture.Messages().Boxes.empty() ? "" : fixture.Messages().Boxes.front());
         EXPECT_EQ(Child<QPushButton>(calendar, "bAdd")->text().toStdString(), language.Add);

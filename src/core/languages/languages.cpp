@@ -52,6 +52,7 @@ bool TTWLanguages::LoadLanguages() {
         }
         language.Language = language.IniFile->ReadString("Information", "Language", "");
         language.MadeBy = language.IniFile->ReadString("Information", "MadeBy", "");
+        language.Locale = language.IniFile->ReadString("Information", "Locale", "");
         language.EMail = language.IniFile->ReadString("Information", "EMail", "");
         Languages.push_back(std::move(language));
     }
@@ -143,5 +144,10 @@ std::string TTWLanguages::GetText(int number) const {
 void SetLanguages(const TTWLanguages* languages) { g_languages = languages; }
 
 std::string GetText(int number) { return g_languages ? g_languages->GetText(number) : ""; }
+
+std::string TTWLanguages::CurrentLocale() const {
+    const int index = IndexOfLanguage(Current);
+    return index < 0 ? std::string() : Languages[static_cast<size_t>(index)].Locale;
+}
 
 }  // namespace tw

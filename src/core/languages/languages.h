@@ -11,9 +11,12 @@ namespace tw {
 
 /// One usable language file.
 struct TTWLanguage {
-    std::string Language;                ///< display name, [Information] Language
-    std::string MadeBy;                  ///< translator line, [Information] MadeBy
-    std::string EMail;                   ///< contact line, [Information] EMail
+    std::string Language;  ///< display name, [Information] Language
+    std::string MadeBy;    ///< translator line, [Information] MadeBy
+    std::string EMail;     ///< contact line, [Information] EMail
+    /// Name of the locale whose month and day names go with the texts ("de_DE"), [Information]
+    /// Locale; empty when the file names none.
+    std::string Locale;
     std::unique_ptr<TIniStore> IniFile;  ///< the open file, kept until the program ends
     std::vector<std::string> Texts;      ///< [Strings] texts; filled for the current language only
     std::vector<std::string> Numbers;    ///< [Strings] keys, index-aligned with Texts
@@ -52,6 +55,8 @@ class TTWLanguages {
     std::string GetText(int number) const;
 
     const std::string& LanguageDir() const { return language_dir_; }
+    /// The current language's Locale; empty when it names none or no language is current.
+    std::string CurrentLocale() const;
 
   private:
     std::vector<std::string> ScanFolder() const;

@@ -49,6 +49,16 @@ TEST_F(Languages, GermanIsTheDefaultWhateverTheScanOrder) {
     EXPECT_TRUE(messages_.Boxes.empty());
 }
 
+TEST_F(Languages, CurrentLocaleIsTheCurrentFilesOwnOrNone) {
+    Add("german.twl",
+        "[Information]\r\nLanguage=Deutsch\r\nMadeBy=\r\nEMail=\r\nLocale=de_DE\r\n[Strings]\r\n");
+    Add("plain.twl", LanguageFile("Plain"));
+    EXPECT_EQ(Start(), "german.twl");
+    EXPECT_EQ(languages_.CurrentLocale(), "de_DE");
+    languages_.SetCurrentLanguage("plain.twl");
+    EXPECT_EQ(languages_.CurrentLocale(), "") << "a file without Locale keeps the desktop's";
+}
+
 TEST_F(Languages, InvalidFilesAreNotOffered) {
     Add("german.twl", "[Information]\r\nLanguage=Deutsch\r\nMadeBy=\r\n[Strings]\r\n");  // no EMail
     Add("spaced.twl", "[Information]\r\nLanguage = X\r\nMadeBy=\r\nEMail=\r\n[Strings]\r\n");

@@ -81,6 +81,8 @@ const std::vector<TCitedText> kCitedTexts = {
     {195, {}},
     {196, {kText}},                         // data folder
     {197, {kText}},                         // entry id
+    {198, {kText, kInt}},                   // the expression engine's words, position
+    {199, {kText}},                         // the expression engine's words
 };
 // clang-format on
 
@@ -148,7 +150,7 @@ TEST_P(LanguageFileTest, InformationMakesItAUsableLanguage) {
     EXPECT_FALSE(Language().MadeBy.empty());
     EXPECT_FALSE(Language().EMail.empty());
     EXPECT_EQ(Language().IniFile->ReadSection("Information"),
-              (std::vector<std::string>{"Language", "MadeBy", "EMail"}));
+              (std::vector<std::string>{"Language", "MadeBy", "EMail", "Locale"}));
     EXPECT_EQ(messages_.Boxes, std::vector<std::string>{});
 }
 

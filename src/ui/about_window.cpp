@@ -29,10 +29,7 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 TfAbout::TfAbout(QWidget* main_window, std::string data_dir, QWidget* parent)
     : QDialog(parent), main_window_(main_window), data_dir_(std::move(data_dir)) {
-    setObjectName(QStringLiteral("fAbout"));
-    setWindowTitle(QStringLiteral("Tagwacht"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    SetUpFormWindow(this, "fAbout", Qt::Dialog);
     setFixedSize(kClientWidth, kClientHeight);
     CreateControls();
     RegisterForm(this);
@@ -106,12 +103,8 @@ void TfAbout::CreateControls() {
     footer->addStretch(1);
     footer->addWidget(close_button);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(NewPanel(this, "Oben", true, header));
-    layout->addWidget(NewPanel(this, "Mitte", false, middle), 1);
-    layout->addWidget(NewPanel(this, "Unten", true, footer));
+    StackBands(this, {NewPanel(this, "Oben", true, header), NewPanel(this, "Mitte", false, middle),
+                      NewPanel(this, "Unten", true, footer)});
     connect(close_button, &QPushButton::clicked, this, &QWidget::close);
 }
 

@@ -229,24 +229,15 @@ QWidget* TfAddChange::CreateStep4() {
     QWidget* panel = NewStepPanel("Mitte_Step4");
     auto* grid = new QGridLayout;
     grid->setVerticalSpacing(2);
-    const struct {
-        const char* caption_name;
-        const char* caption;
-        const char* value_name;
-        QLabel** value;
-    } rows[] = {
-        {"Step4_lName", "Name:", "Step4_Name", &sum_name_},
-        {"Step4_lDate", "Datum:", "Step4_Date", &sum_date_},
-        {"Step4_lEMail", "E-Mail:", "Step4_EMail", &sum_email_},
-        {"Step4_lRemark", "Kommentar:", "Step4_Remark", &sum_remark_},
-        {"Step4_lEvent", "Ereignis:", "Step4_Event", &sum_event_},
-    };
-    int row = 0;
-    for (const auto& line : rows) {
-        grid->addWidget(NewLabel(panel, line.caption_name, QString::fromUtf8(line.caption)), row, 0);
-        *line.value = NewSummaryValue(panel, line.value_name);
-        grid->addWidget(*line.value, row++, 1);
-    }
+    AddValueRows(grid, panel,
+                 {
+                     {"Step4_lName", "Name:", "Step4_Name", &sum_name_},
+                     {"Step4_lDate", "Datum:", "Step4_Date", &sum_date_},
+                     {"Step4_lEMail", "E-Mail:", "Step4_EMail", &sum_email_},
+                     {"Step4_lRemark", "Kommentar:", "Step4_Remark", &sum_remark_},
+                     {"Step4_lEvent", "Ereignis:", "Step4_Event", &sum_event_},
+                 },
+                 NewSummaryValue);
     grid->setColumnStretch(1, 1);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);

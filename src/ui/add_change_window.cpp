@@ -63,10 +63,7 @@ void ShowScaled(QLabel* label, const QPixmap& picture) {
 
 TfAddChange::TfAddChange(TTagwacht& app, TfMain& main_window, TfMailText& mail_text, QWidget* parent)
     : QWidget(parent, Qt::Window), app_(app), main_window_(main_window), mail_text_(mail_text) {
-    setObjectName(QStringLiteral("fAddChange"));
-    setWindowTitle(QStringLiteral("Tagwacht"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    SetUpFormWindow(this, "fAddChange", Qt::Window);
     check_timer_.setObjectName(QStringLiteral("CheckTimer"));
     check_timer_.setInterval(1);
     connect(&check_timer_, &QTimer::timeout, this, &TfAddChange::CheckTimerTimer);
@@ -141,12 +138,7 @@ void TfAddChange::CreateControls() {
     footer->addWidget(progress_);
     footer->addLayout(buttons);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(NewPanel(this, "Oben", true, header));
-    layout->addWidget(middle_, 1);
-    layout->addWidget(NewPanel(this, "Unten", true, footer));
+    StackBands(this, {NewPanel(this, "Oben", true, header), middle_, NewPanel(this, "Unten", true, footer)});
 
     connect(back_, &QPushButton::clicked, this, &TfAddChange::Unten_ZurueckClick);
     connect(next_, &QPushButton::clicked, this, &TfAddChange::Unten_WeiterClick);

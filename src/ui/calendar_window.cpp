@@ -52,10 +52,7 @@ void StyleCalendar(QCalendarWidget* calendar) {
 }  // namespace
 
 TfCalendar::TfCalendar(QWidget* main_window, QWidget* parent) : QDialog(parent), main_window_(main_window) {
-    setObjectName(QStringLiteral("fCalendar"));
-    setWindowTitle(QStringLiteral("Tagwacht"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    SetUpFormWindow(this, "fCalendar", Qt::Dialog);
     setFixedSize(kClientWidth, kClientHeight);
 
     calendar_ = Named(new QCalendarWidget(this), "Calendar");

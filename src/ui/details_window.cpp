@@ -59,10 +59,7 @@ bool IsLeftClick(QEvent* event) {
 
 TfDetails::TfDetails(TTagwacht& app, TfMain& main_window, QWidget* parent)
     : QDialog(parent), app_(app), main_window_(main_window) {
-    setObjectName(QStringLiteral("fDetails"));
-    setWindowTitle(QStringLiteral("Tagwacht"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    SetUpFormWindow(this, "fDetails", Qt::Dialog);
     setFixedSize(kWidth, kHeight);
     CreateControls();
     RegisterForm(this);
@@ -81,33 +78,22 @@ void TfDetails::CreateControls() {
     auto* values = new QGridLayout;
     values->setHorizontalSpacing(8);
     values->setVerticalSpacing(3);
-    const struct {
-        const char* caption_name;
-        const char* caption;
-        const char* value_name;
-        QLabel** value;
-    } rows[] = {
-        {"lName", "Name:", "eName", &eName_},
-        {"lDatum", "Datum:", "eDatum", &eDatum_},
-        {"lEmail", "E-Mail:", "eEmail", &eEmail_},
-        {"lKommentar", "Kommentar:", "eKommentar", &eKommentar_},
-        {"lEreignis", "Ereignis:", "eEreignis", &eEreignis_},
-        {"lAlter", "Alter:", "eAlter", &eAlter_},
-        {"lNextTime", "Nächstes Mal:", "eNextTime", &eNextTime_},
-        {"lOptionen", "Erinnerungsoptionen:", "eOptionen", &eOptionen_},
-        {"lZeiten", "Erinnerungszeiten in Tage davor:", "eZeiten", &eZeiten_},
-    };
     middle_ = new QWidget;
     // The picture sits beside the first six lines; the lines below it take the whole width.
     constexpr int kRowsBesidePicture = 6;
-    int row = 0;
-    for (const auto& line : rows) {
-        values->addWidget(NewLabel(middle_, line.caption_name, QString::fromUtf8(line.caption)), row, 0,
-                          Qt::AlignTop);
-        *line.value = NewValueLabel(middle_, line.value_name);
-        values->addWidget(*line.value, row, 1, 1, row < kRowsBesidePicture ? 1 : 2, Qt::AlignTop);
-        ++row;
-    }
+    const int row = AddValueRows(values, middle_,
+                                 {
+                                     {"lName", "Name:", "eName", &eName_},
+                                     {"lDatum", "Datum:", "eDatum", &eDatum_},
+                                     {"lEmail", "E-Mail:", "eEmail", &eEmail_},
+                                     {"lKommentar", "Kommentar:", "eKommentar", &eKommentar_},
+                                     {"lEreignis", "Ereignis:", "eEreignis", &eEreignis_},
+                                     {"lAlter", "Alter:", "eAlter", &eAlter_},
+                                     {"lNextTime", "Nächstes Mal:", "eNextTime", &eNextTime_},
+                                     {"lOptionen", "Erinnerungsoptionen:", "eOptionen", &eOptionen_},
+                                     {"lZeiten", "Erinnerungszeiten in Tage davor:", "eZeiten", &eZeiten_},
+                                 },
+                                 NewValueLabel, Qt::AlignTop, kRowsBesidePicture);
     values->setColumnStretch(1, 1);
     values->setRowStretch(row, 1);
 
@@ -154,15 +140,8 @@ void TfDetails::CreateControls() {
     auto* centre_content = new QVBoxLayout;
     centre_content->setContentsMargins(0, 0, 0, 0);
     centre_content->addWidget(middle_);
-    auto* top = NewPanel(this, "Oben", true, header);
-    auto* centre = NewPanel(this, "Mitte", false, centre_content);
-    auto* bottom = NewPanel(this, "Unten", true, footer);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(top);
-    layout->addWidget(centre, 1);
-    layout->addWidget(bottom);
+    StackBands(this, {NewPanel(this, "Oben", true, header), NewPanel(this, "Mitte", false, centre_content),
+                      NewPanel(this, "Unten", true, footer)});
 
     connect(delete_button_, &QPushButton::clicked, this, &TfDetails::Unten_DeleteClick);
     connect(change_button_, &QPushButton::clicked, this, &TfDetails::Unten_ChangeClick);

@@ -32,10 +32,7 @@ constexpr const char* kMoreLanguagesPage = "/index.php?p=3";
 TfLanguage::TfLanguage(QWidget* main_window, TTWLanguages& languages, std::function<void()> restart,
                        QWidget* parent)
     : QDialog(parent), main_window_(main_window), languages_(languages), restart_(std::move(restart)) {
-    setObjectName(QStringLiteral("fLanguage"));
-    setWindowTitle(QStringLiteral("Tagwacht"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    SetUpFormWindow(this, "fLanguage", Qt::Dialog, true);
     setFixedSize(kClientWidth, kClientHeight);
     CreateControls();
     RegisterForm(this);
@@ -103,15 +100,8 @@ void TfLanguage::CreateControls() {
     footer->addWidget(select);
     footer->addWidget(close_button);
 
-    auto* top = NewPanel(this, "Oben", true, header);
-    auto* centre = NewPanel(this, "Mitte", false, middle);
-    auto* bottom = NewPanel(this, "Unten", true, footer);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(top);
-    layout->addWidget(centre, 1);
-    layout->addWidget(bottom);
+    StackBands(this, {NewPanel(this, "Oben", true, header), NewPanel(this, "Mitte", false, middle),
+                      NewPanel(this, "Unten", true, footer)});
 
     connect(lAv_, &QListWidget::itemSelectionChanged, this, &TfLanguage::lAvClick);
     connect(select, &QPushButton::clicked, this, &TfLanguage::bSelectClick);

@@ -21,10 +21,7 @@ constexpr int kClientHeight = 369;
 }  // namespace
 
 TfMailText::TfMailText(QWidget* parent) : QWidget(parent, Qt::Window) {
-    setObjectName(QStringLiteral("fMailText"));
-    setWindowTitle(QStringLiteral("Tagwacht"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    SetUpFormWindow(this, "fMailText", Qt::Window);
     setFixedSize(kClientWidth, kClientHeight);
 
     group_ = Named(new QGroupBox(QStringLiteral("Mailtext bearbeiten"), this), "gpMailText");

@@ -62,10 +62,7 @@ void SetValue(QLabel* label, const std::string& text) {
 
 TfRemember::TfRemember(TTagwacht& app, TfMain& main_window, QWidget* parent)
     : QWidget(parent, Qt::Window), app_(app), main_window_(main_window) {
-    setObjectName(QStringLiteral("fRemember"));
-    setWindowTitle(QStringLiteral("Tagwacht"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    SetUpFormWindow(this, "fRemember", Qt::Window, true);
     setFixedSize(kClientWidth, kClientHeight);
     keyboard_timer_.setObjectName(QStringLiteral("tKeyboard"));
     keyboard_timer_.setInterval(1);
@@ -94,27 +91,17 @@ void TfRemember::CreateControls() {
     auto* values = new QGridLayout;
     values->setVerticalSpacing(2);
     values->setHorizontalSpacing(8);
-    const struct {
-        const char* caption_name;
-        const char* caption;
-        const char* value_name;
-        QLabel** value;
-    } rows[] = {
-        {"lName", "Name:", "Mitte_Name", &name_},
-        {"lDatum", "Datum:", "Mitte_Datum", &date_},
-        {"lEMail", "E-Mail:", "Mitte_EMail", &email_},
-        {"lKommentar", "Kommentar:", "Mitte_Kommentar", &remark_},
-        {"lEreignis", "Ereignis:", "Mitte_Ereignis", &event_},
-        {"lAlter", "Alter:", "Mitte_Alter", &age_},
-        {"lWann", "Wann:", "Mitte_Wann", &when_},
-    };
-    int row = 0;
-    for (const auto& line : rows) {
-        values->addWidget(NewLabel(middle_, line.caption_name, QString::fromUtf8(line.caption)), row, 0);
-        *line.value = NewValueLabel(middle_, line.value_name);
-        values->addWidget(*line.value, row, 1);
-        ++row;
-    }
+    AddValueRows(values, middle_,
+                 {
+                     {"lName", "Name:", "Mitte_Name", &name_},
+                     {"lDatum", "Datum:", "Mitte_Datum", &date_},
+                     {"lEMail", "E-Mail:", "Mitte_EMail", &email_},
+                     {"lKommentar", "Kommentar:", "Mitte_Kommentar", &remark_},
+                     {"lEreignis", "Ereignis:", "Mitte_Ereignis", &event_},
+                     {"lAlter", "Alter:", "Mitte_Alter", &age_},
+                     {"lWann", "Wann:", "Mitte_Wann", &when_},
+                 },
+                 NewValueLabel);
     QFont bold = when_->font();
     bold.setBold(true);
     when_->setFont(bold);
@@ -179,13 +166,9 @@ void TfRemember::CreateControls() {
     footer->addWidget(progress_);
     footer->addLayout(buttons);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(NewPanel(this, "Oben", true, header));
-    layout->addWidget(middle_, 1);
-    layout->addWidget(NewPanel(this, "Unten_Browser", false, browser_layout));
-    layout->addWidget(NewPanel(this, "Unten", true, footer));
+    StackBands(this, {NewPanel(this, "Oben", true, header), middle_,
+                      NewPanel(this, "Unten_Browser", false, browser_layout),
+                      NewPanel(this, "Unten", true, footer)});
 
     connect(back_, &QPushButton::clicked, this, &TfRemember::Unten_ZurueckClick);
     connect(next_, &QPushButton::clicked, this, &TfRemember::Unten_WeiterClick);

@@ -38,10 +38,7 @@ void ShowBox(const std::string& text, TMsgIcon icon) { Messages().MsgBox(text, T
 
 TfSearch::TfSearch(TTagwacht& app, TfMain& main_window, QWidget* parent)
     : QDialog(parent), app_(app), main_window_(main_window) {
-    setObjectName(QStringLiteral("fSearch"));
-    setWindowTitle(QStringLiteral("Tagwacht"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+    SetUpFormWindow(this, "fSearch", Qt::Dialog);
     setFixedSize(kClientWidth, kClientHeight);
     CreateControls();
     RegisterForm(this);

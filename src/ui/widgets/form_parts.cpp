@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QGridLayout>
 #include <QIcon>
 
 #include "ui/widgets/caption_panel.h"
@@ -52,6 +53,39 @@ QHBoxLayout* NewDialogHeader(QWidget* parent, const char* title_name, const QStr
     header->addLayout(texts, 1);
     header->addWidget(logo);
     return header;
+}
+
+void SetUpFormWindow(QWidget* window, const char* form_name, Qt::WindowType kind, bool minimize_button) {
+    window->setObjectName(QString::fromLatin1(form_name));
+    window->setWindowTitle(QStringLiteral("Tagwacht"));
+    Qt::WindowFlags flags = kind | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowCloseButtonHint;
+    if (minimize_button) flags |= Qt::WindowMinimizeButtonHint;
+    window->setWindowFlags(flags);
+}
+
+QVBoxLayout* StackBands(QWidget* window, std::initializer_list<QWidget*> bands, int stretch_index) {
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    int index = 0;
+    for (QWidget* band : bands) layout->addWidget(band, index++ == stretch_index ? 1 : 0);
+    return layout;
+}
+
+int AddValueRows(QGridLayout* grid, QWidget* parent, std::initializer_list<TValueRow> rows,
+                 const std::function<QLabel*(QWidget* parent, const char* name)>& make_value,
+                 Qt::Alignment alignment, int wide_from) {
+    int row = 0;
+    for (const TValueRow& line : rows) {
+        grid->addWidget(NewLabel(parent, line.caption_name, QString::fromUtf8(line.caption)), row, 0,
+                        alignment);
+        *line.value = make_value(parent, line.value_name);
+        const int columns = wide_from >= 0 && row >= wide_from ? 2 : 1;
+        grid->addWidget(*line.value, row, 1, 1, columns, alignment);
+        ++row;
+    }
+    return row;
 }
 
 }  // namespace tw

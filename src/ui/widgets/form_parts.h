@@ -2,9 +2,13 @@
 
 #include <QLabel>
 #include <QString>
+#include <functional>
+#include <initializer_list>
 
+class QGridLayout;
 class QHBoxLayout;
 class QLayout;
+class QVBoxLayout;
 class QWidget;
 
 namespace tw {
@@ -30,5 +34,30 @@ TCaptionPanel* NewPanel(QWidget* parent, const char* name, bool white, QLayout* 
 QHBoxLayout* NewDialogHeader(QWidget* parent, const char* title_name, const QString& title,
                              const char* subtitle_name, const QString& subtitle, const char* logo_name,
                              int title_points = 0);
+
+/// A program window's frame: the form name that translation finds it by, the caption
+/// "Tagwacht", and a title bar with the system menu and the close button only (plus the
+/// minimize button when asked). kind is Qt::Dialog or Qt::Window.
+void SetUpFormWindow(QWidget* window, const char* form_name, Qt::WindowType kind,
+                     bool minimize_button = false);
+
+/// Stacks the bands of a window top to bottom without margins or gaps; the band at
+/// stretch_index takes the spare height.
+QVBoxLayout* StackBands(QWidget* window, std::initializer_list<QWidget*> bands, int stretch_index = 1);
+
+/// One line of a caption-and-value table: the caption label's name and default caption, the value
+/// label's name, and where the value label is kept.
+struct TValueRow {
+    const char* caption_name;
+    const char* caption;
+    const char* value_name;
+    QLabel** value;
+};
+
+/// Adds the rows to grid from row 0: the caption in column 0, the value label made by make_value
+/// in column 1 (across columns 1 and 2 from row wide_from on). Returns the next free row.
+int AddValueRows(QGridLayout* grid, QWidget* parent, std::initializer_list<TValueRow> rows,
+                 const std::function<QLabel*(QWidget* parent, const char* name)>& make_value,
+                 Qt::Alignment alignment = {}, int wide_from = -1);
 
 }  // namespace tw

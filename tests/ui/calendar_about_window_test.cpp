@@ -27,12 +27,6 @@
 namespace tw::test {
 namespace {
 
-class TDocumentRecorder : public TRecordingMessages {
-  public:
-    void OpenDocument(const std::string& path_or_address) override { Opened.push_back(path_or_address); }
-    std::vector<std::string> Opened;
-};
-
 template <typename T>
 T* Child(QWidget& window, const char* name) {
     return window.findChild<T*>(QString::fromLatin1(name));

@@ -27,12 +27,6 @@
 namespace tw::test {
 namespace {
 
-class TDocumentRecorder : public TRecordingMessages {
-  public:
-    void OpenDocument(const std::string& path_or_address) override { Opened.push_back(path_or_address); }
-    std::vector<std::string> Opened;
-};
-
 // Four entries of every kind on Friday 11 December 2026; Dora has a picture.
 class DetailsWindow : public ::testing::Test {
   protected:

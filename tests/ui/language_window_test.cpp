@@ -16,21 +16,18 @@
 #include "core/test_support.h"
 #include "ui/tagwacht.h"
 #include "ui/translation.h"
+#include "ui/ui_fixture.h"
 
 namespace tw {
 namespace {
+
+using test::TDocumentRecorder;
 
 std::string LanguageFile(const std::string& name, const std::string& made_by, const std::string& email,
                          const std::string& changed_text) {
     return "[Information]\r\nLanguage=" + name + "\r\nMadeBy=" + made_by + "\r\nEMail=" + email +
            "\r\n\r\n[Strings]\r\n123=Nothing selected\r\n134=Already current\r\n135=" + changed_text + "\r\n";
 }
-
-class TDocumentRecorder : public test::TRecordingMessages {
-  public:
-    void OpenDocument(const std::string& path_or_address) override { Opened.push_back(path_or_address); }
-    std::vector<std::string> Opened;
-};
 
 // Two languages, German current, a main window to lock and a restart that is only counted.
 class LanguageWindow : public ::testing::Test {

@@ -12,6 +12,13 @@
 
 namespace tw::test {
 
+/// Records the boxes and also what was handed to the desktop to open (addresses, files).
+class TDocumentRecorder : public TRecordingMessages {
+  public:
+    void OpenDocument(const std::string& path_or_address) override { Opened.push_back(path_or_address); }
+    std::vector<std::string> Opened;
+};
+
 /// An entry for a window test: name and date text, the standard reminder settings.
 struct TFixtureEntry {
     std::string Name;

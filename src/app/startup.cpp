@@ -34,6 +34,7 @@
 #include "ui/remember_window.h"
 #include "ui/search_window.h"
 #include "ui/tagwacht.h"
+#include "ui/time_window.h"
 #include "ui/translation.h"
 
 namespace tw {
@@ -180,6 +181,9 @@ int RunDesktopProgram(QApplication& application, const QStringList& arguments) {
     TranslateForm("fAbout");
     hooks.OpenDetails = [&details_window](int id) { details_window.ShowDetails(id); };
     hooks.ShowAbout = [&about_window] { about_window.ShowAbout(); };
+    TfTime time_window(app, main_window);
+    TranslateForm("fTime");
+    hooks.ShowTimeWindow = [&time_window] { time_window.ShowTimeWindow(); };
     main_window.SetHooks(hooks);
     main_window.Check().SetReminderStarter(&remember_window);
 

@@ -165,6 +165,9 @@ void TfMain::CreateActions() {
     });
     AddAction("MainMenu_Programm_TimeSync", "&Zeit Synchronisieren", K("Ctrl+T"), nullptr)
         ->setIcon(style->standardIcon(QStyle::SP_MediaSeekForward));
+    connect(Action("MainMenu_Programm_TimeSync"), &QAction::triggered, this, [this] {
+        if (hooks_.ShowTimeWindow) hooks_.ShowTimeWindow();
+    });
     AddAction("MainMenu_Programm_Exit", "&Beenden", K("Alt+F4"), nullptr);
     connect(Action("MainMenu_Programm_Exit"), &QAction::triggered, this, &QWidget::close);
 
@@ -202,7 +205,7 @@ void TfMain::CreateActions() {
                              "MainMenu_Programm_Export_HTML", "MainMenu_Programm_Export_Birthday2000",
                              "MainMenu_Programm_Import_OldDataFile", "MainMenu_Programm_Import_CSV",
                              "MainMenu_Programm_Import_Outlook", "MainMenu_Programm_Import_WinRemind",
-                             "MainMenu_Programm_Import_Birthday2000", "MainMenu_Programm_TimeSync"})
+                             "MainMenu_Programm_Import_Birthday2000"})
         Action(name)->setEnabled(false);
 }
 
@@ -351,6 +354,7 @@ void TfMain::UpdateHookedActions() {
     Action("MainMenu_Programm_Calendar")->setEnabled(static_cast<bool>(hooks_.ShowCalendar));
     Action("MainMenu_Hilfe_About")->setEnabled(static_cast<bool>(hooks_.ShowAbout));
     Action("MainMenu_Eintrag_Search")->setEnabled(static_cast<bool>(hooks_.ShowSearchWindow));
+    Action("MainMenu_Programm_TimeSync")->setEnabled(static_cast<bool>(hooks_.ShowTimeWindow));
 }
 
 // ---------------------------------------------------------------------------------------------

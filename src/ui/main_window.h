@@ -42,6 +42,7 @@ struct TMainWindowHooks {
     /// Imports an archive file handed over by a second start (the core's import by default).
     std::function<TImportResult(const std::string& path)> ImportArchive;
     std::function<void()> ShowSearchWindow;  ///< the search window
+    std::function<void()> ShowTimeWindow;    ///< the time window
 };
 
 /// The main window: the entry list with menu bar, tool bar and status bar, the gift-tips view

@@ -11,6 +11,7 @@
 #include "core/options/autostart.h"
 #include "core/options/options.h"
 #include "core/reminders/due_selection.h"
+#include "platform/clock_setter.h"
 #include "platform/tray_icon.h"
 
 namespace tw {
@@ -44,7 +45,7 @@ class TTagwacht {
     bool CheckAndClose = false;  ///< started by autostart with "ThenClose": check, then end
     TLastCheck LastCheck;
     TIndyEngine Engine;
-    TSystemClockSetter ClockSetter;
+    TDesktopClockSetter ClockSetter;  ///< what SyncTime sets the clock with; tests install their own
     std::unique_ptr<TTWUpdate> Update;
     std::unique_ptr<TTWRemember> Remember;  ///< the reminder channels
     TTWGeschenktipps GiftTips;

@@ -123,6 +123,9 @@ inline constexpr int kTextNoMatchingEntry = 158;    ///< No matching entry was f
 inline constexpr int kTextNoEntryFound = 159;       ///< No entry found
 inline constexpr int kTextOneEntryFound = 160;      ///< 1 entry found
 inline constexpr int kTextEntriesFound = 161;       ///< entries found (after the count and a blank)
+inline constexpr int kTextEnterTimeServer = 162;    ///< Please enter a time server.
+inline constexpr int kTextClockSet = 163;           ///< The clock has been set successfully.
+inline constexpr int kTextClockNotSynchronised = 164;  ///< The clock could not be synchronised...
 inline constexpr int kTextCheckAndClose = 166;      ///< Checks for reminders and then closes
 inline constexpr int kTextReady = 167;              ///< Ready
 inline constexpr int kTextSpringBegins = 168;       ///< Spring begins today!
@@ -150,5 +153,6 @@ inline constexpr int kTextRemindedElsewhere = 196;    ///< the desktop program r
 inline constexpr int kTextMailMayBeUnsent = 197;      ///< a reminder mail of an ended run (%s: entry id)
 inline constexpr int kTextSearchExpressionInvalid = 198;  ///< the expression is invalid (%s: why, %d: position)
 inline constexpr int kTextSearchTooComplex = 199;  ///< the expression takes too much work (%s: engine's words)
+inline constexpr int kTextClockNotAllowed = 200;   ///< the server answered, but the clock may not be set
 
 }  // namespace tw

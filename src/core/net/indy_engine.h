@@ -81,6 +81,9 @@ class TIndyEngine {
     /// touching the clock when the server cannot be reached, sends fewer than 4 bytes within the
     /// read time-out, sends 0, or when no clock setter is installed.
     std::string SyncTime(const std::string& server);
+    /// Whether the last SyncTime failed at the very end: the server's time was read, but the
+    /// clock could not be set (no setter, or the setter refused).
+    bool ClockRefused() const { return clock_refused_; }
 
     /// Fetches the address with HTTP GET (no redirects followed: only a 2xx answer counts) and
     /// replaces the file atomically with the body, every line ended by CR LF. Nothing is
@@ -114,6 +117,7 @@ class TIndyEngine {
     TNetTimeouts timeouts_;
     TDesktopNotifier* notifier_ = nullptr;
     TClockSetter* clock_setter_ = nullptr;
+    bool clock_refused_ = false;
     std::function<std::chrono::steady_clock::time_point()> steady_now_;
 };
 

@@ -129,6 +129,7 @@ std::string ReadTime(int fd, int read_ms, const TSteadyNow& now, std::uint32_t* 
 }  // namespace
 
 std::string TIndyEngine::SyncTime(const std::string& server) {
+    clock_refused_ = false;
     try {
         return SyncTimeChecked(server);
     } catch (const std::exception& e) {
@@ -149,7 +150,6 @@ std::string TIndyEngine::SyncTimeChecked(const std::string& server) {
         if (ec == std::errc() && end == rest.data() + rest.size() && parsed != -1) port = parsed;
     }
     if (port < 0 || port > 65535) return "Invalid port " + std::to_string(port);
-    if (!clock_setter_) return "Setting the clock is not available";
 
     TSocket socket;
     std::string error = Connect(host, port, timeouts_.ConnectMs, socket);
@@ -172,7 +172,13 @@ std::string TIndyEngine::SyncTimeChecked(const std::string& server) {
     auto date = EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
     auto time = EncodeTime(local.tm_hour, local.tm_min, std::min(local.tm_sec, 59));
     if (!date || !time) return "The time is out of range";
-    return clock_setter_->Set(unix_seconds, *date + *time);
+    if (!clock_setter_) {
+        clock_refused_ = true;
+        return "Setting the clock is not available";
+    }
+    error = clock_setter_->Set(unix_seconds, *date + *time);
+    clock_refused_ = !error.empty();
+    return error;
 }
 
 }  // namespace tw

@@ -83,6 +83,7 @@ const std::vector<TCitedText> kCitedTexts = {
     {197, {kText}},                         // entry id
     {198, {kText, kInt}},                   // the expression engine's words, position
     {199, {kText}},                         // the expression engine's words
+    {200, {}},
 };
 // clang-format on
 

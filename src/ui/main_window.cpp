@@ -202,11 +202,9 @@ void TfMain::CreateActions() {
     // The windows behind these commands are not part of the program yet: their commands stay
     // disabled rather than pretend to work.
     for (const char* name : {"MainMenu_Programm_Options", "MainMenu_Programm_Export_CSV",
-                             "MainMenu_Programm_Export_HTML", "MainMenu_Programm_Export_Birthday2000",
-                             "MainMenu_Programm_Import_OldDataFile", "MainMenu_Programm_Import_CSV",
-                             "MainMenu_Programm_Import_Outlook", "MainMenu_Programm_Import_WinRemind",
-                             "MainMenu_Programm_Import_Birthday2000"})
+                             "MainMenu_Programm_Import_CSV", "MainMenu_Programm_Import_Outlook"})
         Action(name)->setEnabled(false);
+    CreateFileDialogs();
 }
 
 void TfMain::CreateMenus() {
@@ -399,8 +397,10 @@ bool TfMain::LoadEntriesAtStart() {
     UpdateCountPanel();
     SetMessagePanel(Q(GetText(kTextReady)));
     reading_panel_->hide();
-    // An archive unpacks into the data folder, which a read-only instance must leave alone.
-    Action(QStringLiteral("MainMenu_Programm_Import_Archive"))->setEnabled(!app_.Session.ReadOnly());
+    // An import writes into the data folder, which a read-only instance must leave alone.
+    for (const char* name : {"MainMenu_Programm_Import_Archive", "MainMenu_Programm_Import_Birthday2000",
+                             "MainMenu_Programm_Import_WinRemind", "MainMenu_Programm_Import_OldDataFile"})
+        Action(QString::fromLatin1(name))->setEnabled(!app_.Session.ReadOnly());
     setEnabled(true);
     return true;
 }

@@ -25,6 +25,11 @@ class TEntryListModel;
 class TStatusPanels;
 class TTagwacht;
 
+/// Asks for a file through an open dialog (save false: the file must exist) or a save dialog
+/// (save true: asks before replacing a file), given the file-type filter in the language file's
+/// form; an empty name means cancelled.
+using TFileChooser = std::function<QString(bool save, const QString& filter)>;
+
 /// How the entry wizard is opened.
 enum class TWizardMode {
     NewEntry,     ///< a new entry (id -1)
@@ -108,6 +113,17 @@ class TfMain : public QMainWindow {
     void ExportArchiveTo(const std::string& path);
     /// Writes the list as it is shown into a PDF document and reports.
     void ExportPdfTo(const std::string& path);
+    /// The old backups and the web page (the file is chosen before): each runs its core job with
+    /// the main window disabled, reports the outcome and, after an import, refreshes the list.
+    void ExportBirthday2000To(const std::string& path);
+    void ImportBirthday2000From(const std::string& path);
+    void ImportWinRemindFrom(const std::string& path);
+    void ImportOldDataFrom(const std::string& path);
+    void ExportHtmlTo(const std::string& path);
+    /// Replaces the file dialogs of the import and export commands (tests); empty restores them.
+    void SetFileChooser(TFileChooser chooser) { choose_file_ = std::move(chooser); }
+    /// Runs the file dialog of a command (or the chooser set above).
+    QString ChooseFile(bool save, const QString& dialog_name);
     /// The entry ids of the list from the top.
     std::vector<int> DisplayedIds() const;
 
@@ -143,6 +159,12 @@ class TfMain : public QMainWindow {
     void ExportArchiveExecute();
     void ExportPdfExecute();
     void PrintExecute();
+    void CreateFileDialogs();
+    void ExportBirthday2000Execute();
+    void ImportBirthday2000Execute();
+    void ImportWinRemindExecute();
+    void ImportOldDataExecute();
+    void ExportHtmlExecute();
     void UpdateHookedActions();
     void OpenSiteAddress(const std::string& path_and_query);
     void ResetLastCheck();
@@ -161,6 +183,7 @@ class TfMain : public QMainWindow {
     QMenu* list_menu_ = nullptr;
     QTimer* clock_timer_ = nullptr;
     TBackgroundCheck* check_ = nullptr;
+    TFileChooser choose_file_;
 };
 
 }  // namespace tw

@@ -41,6 +41,14 @@ TOldDataOutcome ImportOldData(TCoreSession& session, const std::string& file_nam
     }
     const size_t claimed = static_cast<unsigned char>(bytes[0]);
     const size_t present = std::min(claimed, (bytes.size() - 1) / kOldDataRecordSize);
+    // A file that claims records but holds not one of them whole is no data file of this kind
+    // (a picture or a text file picked by mistake): importing "nothing, the rest skipped" would
+    // read as a success.
+    if (present == 0 && claimed > 0) {
+        outcome.Error =
+            file_name + ": the file claims " + std::to_string(claimed) + " records but holds none";
+        return outcome;
+    }
     outcome.Skipped = static_cast<int>(claimed - present);
 
     // Every record is read before the first is added, so a damaged file adds nothing.

@@ -27,7 +27,8 @@ struct TOldDataOutcome {
 /// A record whose entry is not valid (a name shorter than 2 characters) is skipped and counted.
 /// A file shorter than its records claim imports its complete records and counts the missing
 /// ones as skipped; no byte beyond the end of the file is used. Failed, adding nothing, when the
-/// file cannot be read, is empty, or holds a date that is no valid date. Every change is on disk
+/// file cannot be read, is empty, claims records but holds none of them whole, or holds a date
+/// that is no valid date. Every change is on disk
 /// when the call returns.
 TOldDataOutcome ImportOldData(TCoreSession& session, const std::string& file_name);
 

@@ -94,6 +94,7 @@ TEST_F(OldDataFile, DamagedOrEmptyFileFailsAndAddsNothing) {
         {"a date that is no date",
          DataFile(2, {Record("Max Muster", "24.12.1970", ""), Record("Eva", "31.4.1970", "")})},
         {"a date that is no number", DataFile(1, {Record("Max Muster", "24.xx.1970", "")})},
+        {"records claimed, none whole (a text file)", "<html><body>Max Muster 24.12.1970</body></html>\r\n"},
     };
     for (const auto& [what, bytes] : cases) {
         SCOPED_TRACE(what);

@@ -30,6 +30,7 @@
 #include "ui/language_window.h"
 #include "ui/mail_text_window.h"
 #include "ui/main_window.h"
+#include "ui/options_window.h"
 #include "ui/remember.h"
 #include "ui/remember_window.h"
 #include "ui/search_window.h"
@@ -179,6 +180,10 @@ int RunDesktopProgram(QApplication& application, const QStringList& arguments) {
         [&add_change_window](int id) { add_change_window.OpenWizard(TWizardMode::ChangeEntry, id); });
     TfAbout about_window(&main_window, app.DataDir());
     TranslateForm("fAbout");
+    TfOptions options_window(app, main_window, mail_text_window);
+    TranslateForm("fOptions");
+    options_window.SetSpeechAvailable(DesktopSpeechHasVoice);
+    hooks.ShowOptions = [&options_window] { options_window.ShowOptions(); };
     hooks.OpenDetails = [&details_window](int id) { details_window.ShowDetails(id); };
     hooks.ShowAbout = [&about_window] { about_window.ShowAbout(); };
     TfTime time_window(app, main_window);

@@ -141,4 +141,13 @@ class TQtSpeechEngine : public TSpeechEngine {
 
 std::unique_ptr<TSpeechEngine> CreateDesktopSpeechEngine() { return std::make_unique<TQtSpeechEngine>(); }
 
+bool DesktopSpeechHasVoice() {
+    // Asking for voices synthesises nothing, so this is safe beside a speaking engine.
+    for (const QString& engine : QTextToSpeech::availableEngines()) {
+        QTextToSpeech speech(engine);
+        if (speech.state() != QTextToSpeech::Error && !speech.availableVoices().isEmpty()) return true;
+    }
+    return false;
+}
+
 }  // namespace tw

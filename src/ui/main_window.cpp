@@ -129,6 +129,9 @@ void TfMain::CreateActions() {
     QStyle* style = QApplication::style();
     AddAction("MainMenu_Programm_Options", "&Optionen", K("Ctrl+O"), nullptr)
         ->setIcon(style->standardIcon(QStyle::SP_FileDialogDetailedView));
+    connect(Action("MainMenu_Programm_Options"), &QAction::triggered, this, [this] {
+        if (hooks_.ShowOptions) hooks_.ShowOptions();
+    });
     QAction* remind =
         AddAction("MainMenu_Programm_RememberNow", "&Jetzt erinnern", {}, &TfMain::RemindNowExecute);
     remind->setToolTip(QStringLiteral("Jetzt erinnern!"));
@@ -201,7 +204,7 @@ void TfMain::CreateActions() {
 
     // The windows behind these commands are not part of the program yet: their commands stay
     // disabled rather than pretend to work.
-    for (const char* name : {"MainMenu_Programm_Options", "MainMenu_Programm_Export_CSV",
+    for (const char* name : {"MainMenu_Programm_Export_CSV",
                              "MainMenu_Programm_Import_CSV", "MainMenu_Programm_Import_Outlook"})
         Action(name)->setEnabled(false);
     CreateFileDialogs();
@@ -352,6 +355,7 @@ void TfMain::UpdateHookedActions() {
     Action("MainMenu_Programm_Calendar")->setEnabled(static_cast<bool>(hooks_.ShowCalendar));
     Action("MainMenu_Hilfe_About")->setEnabled(static_cast<bool>(hooks_.ShowAbout));
     Action("MainMenu_Eintrag_Search")->setEnabled(static_cast<bool>(hooks_.ShowSearchWindow));
+    Action("MainMenu_Programm_Options")->setEnabled(static_cast<bool>(hooks_.ShowOptions));
     Action("MainMenu_Programm_TimeSync")->setEnabled(static_cast<bool>(hooks_.ShowTimeWindow));
 }
 

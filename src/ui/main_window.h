@@ -47,6 +47,7 @@ struct TMainWindowHooks {
     /// Imports an archive file handed over by a second start (the core's import by default).
     std::function<TImportResult(const std::string& path)> ImportArchive;
     std::function<void()> ShowSearchWindow;  ///< the search window
+    std::function<void()> ShowOptions;       ///< the options window
     std::function<void()> ShowTimeWindow;    ///< the time window
 };
 

@@ -154,5 +154,9 @@ inline constexpr int kTextMailMayBeUnsent = 197;      ///< a reminder mail of an
 inline constexpr int kTextSearchExpressionInvalid = 198;  ///< the expression is invalid (%s: why, %d: position)
 inline constexpr int kTextSearchTooComplex = 199;  ///< the expression takes too much work (%s: engine's words)
 inline constexpr int kTextClockNotAllowed = 200;   ///< the server answered, but the clock may not be set
+inline constexpr int kTextSoundFileUnusable = 142;  ///< This file cannot be used as the reminder sound.
+inline constexpr int kTextNoSpeech = 191;            ///< No speech output is installed on this computer.
+inline constexpr int kTextOpenSpeechDownload = 192;  ///< Would you like to open the download page now?
+inline constexpr int kTextInvalidPort = 201;  ///< the port is no number from 1 to 9999; nothing applied
 
 }  // namespace tw

@@ -84,6 +84,7 @@ const std::vector<TCitedText> kCitedTexts = {
     {198, {kText, kInt}},                   // the expression engine's words, position
     {199, {kText}},                         // the expression engine's words
     {200, {}},
+    {201, {}},
 };
 // clang-format on
 

@@ -109,7 +109,9 @@ class DesktopProcess : public ::testing::Test {
 
     // Waits for the condition while the program runs; false when the program ended first.
     bool WaitWhileRunning(const std::function<bool()>& condition) {
-        QTest::qWaitFor([&] { return condition() || program_.state() == QProcess::NotRunning; }, kBoundMs);
+        // Which of the two ended the wait is asked below.
+        (void)QTest::qWaitFor([&] { return condition() || program_.state() == QProcess::NotRunning; },
+                              kBoundMs);
         return condition();
     }
 

@@ -145,8 +145,8 @@ class TNullSoundServer {
              QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + socket_});
         if (!server_.waitForStarted(30000)) return;
         // The bound only ends a start that failed.
-        QTest::qWaitFor([this] { return QFileInfo::exists(socket_) || server_.state() != QProcess::Running; },
-                        60000);
+        (void)QTest::qWaitFor(
+            [this] { return QFileInfo::exists(socket_) || server_.state() != QProcess::Running; }, 60000);
     }
     ~TNullSoundServer() {
         if (server_.state() == QProcess::NotRunning) return;

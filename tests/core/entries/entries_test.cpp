@@ -267,7 +267,9 @@ TEST_F(Entries, NextFreeIdAgreesWithAScanThroughManyAddsAndFrees) {
         store.WriteString(std::to_string(id), "Name", "x");
         // Every third new entry frees an older number, as deleting does.
         if (i % 3 == 2) store.EraseSection(std::to_string(id / 2));
-        if (i % 500 == 0) ASSERT_EQ(TTWEntries::NextFreeId(store), ScanForFreeId(store)) << "after " << i;
+        if (i % 500 == 0) {
+            ASSERT_EQ(TTWEntries::NextFreeId(store), ScanForFreeId(store)) << "after " << i;
+        }
     }
     EXPECT_EQ(TTWEntries::NextFreeId(store), ScanForFreeId(store));
 }

@@ -255,7 +255,9 @@ TEST(PasswordCipher, RoundTripsIntoOnePrintableLine) {
         EXPECT_LE(Utf8Length(enciphered), 255u);
         EXPECT_TRUE(IsValidUtf8(enciphered));
         for (unsigned char c : enciphered) EXPECT_TRUE(c >= 0x20 && c != 0x7F) << password;
-        if (password.size() > 3) EXPECT_NE(enciphered, password);
+        if (password.size() > 3) {
+            EXPECT_NE(enciphered, password);
+        }
     }
     EXPECT_EQ(Utf8Length(EncryptText(std::string(255, 'x'))), 255u) << "printable text keeps its length";
     EXPECT_EQ(EncryptText("\xFF"), "") << "not UTF-8";

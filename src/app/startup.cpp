@@ -26,6 +26,7 @@
 #include "ui/background_check.h"
 #include "ui/calendar_window.h"
 #include "ui/details_window.h"
+#include "ui/import_contacts_window.h"
 #include "ui/import_progress_window.h"
 #include "ui/language_window.h"
 #include "ui/mail_text_window.h"
@@ -189,6 +190,9 @@ int RunDesktopProgram(QApplication& application, const QStringList& arguments) {
     TfTime time_window(app, main_window);
     TranslateForm("fTime");
     hooks.ShowTimeWindow = [&time_window] { time_window.ShowTimeWindow(); };
+    TfImportOutlook import_contacts_window(app, main_window);
+    TranslateForm("fImportOutlook");
+    hooks.ShowContactsImport = [&import_contacts_window] { import_contacts_window.ShowImportWindow(); };
     main_window.SetHooks(hooks);
     main_window.Check().SetReminderStarter(&remember_window);
 

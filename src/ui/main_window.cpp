@@ -151,7 +151,10 @@ void TfMain::CreateActions() {
     AddAction("MainMenu_Programm_Import_Archive", "&Tagwacht-Datei", {}, &TfMain::ImportArchiveExecute);
     AddAction("MainMenu_Programm_Import_OldDataFile", "T&agwacht-Datei <= Version 5.5", {}, nullptr);
     AddAction("MainMenu_Programm_Import_CSV", "&CSV-Textdatei", {}, nullptr);
-    AddAction("MainMenu_Programm_Import_Outlook", "&Microsoft Outlook", {}, nullptr);
+    AddAction("MainMenu_Programm_Import_Outlook", "&Kontakte (vCard)", {}, nullptr);
+    connect(Action("MainMenu_Programm_Import_Outlook"), &QAction::triggered, this, [this] {
+        if (hooks_.ShowContactsImport) hooks_.ShowContactsImport();
+    });
     AddAction("MainMenu_Programm_Import_WinRemind", "&WinRemind 2002 - Backup", {}, nullptr);
     AddAction("MainMenu_Programm_Import_Birthday2000", "Bi&rthday2000 - Backup", {}, nullptr);
     AddAction("MainMenu_Programm_Language", "&Sprache wählen", {}, nullptr);
@@ -204,8 +207,7 @@ void TfMain::CreateActions() {
 
     // The windows behind these commands are not part of the program yet: their commands stay
     // disabled rather than pretend to work.
-    for (const char* name : {"MainMenu_Programm_Export_CSV",
-                             "MainMenu_Programm_Import_CSV", "MainMenu_Programm_Import_Outlook"})
+    for (const char* name : {"MainMenu_Programm_Export_CSV", "MainMenu_Programm_Import_CSV"})
         Action(name)->setEnabled(false);
     CreateFileDialogs();
 }
@@ -357,6 +359,9 @@ void TfMain::UpdateHookedActions() {
     Action("MainMenu_Eintrag_Search")->setEnabled(static_cast<bool>(hooks_.ShowSearchWindow));
     Action("MainMenu_Programm_Options")->setEnabled(static_cast<bool>(hooks_.ShowOptions));
     Action("MainMenu_Programm_TimeSync")->setEnabled(static_cast<bool>(hooks_.ShowTimeWindow));
+    // The import adds entries to the data folder, which a read-only instance must leave alone.
+    Action("MainMenu_Programm_Import_Outlook")
+        ->setEnabled(static_cast<bool>(hooks_.ShowContactsImport) && !app_.Session.ReadOnly());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -46,9 +46,10 @@ struct TMainWindowHooks {
     std::function<void()> ShowAbout;                              ///< the about window
     /// Imports an archive file handed over by a second start (the core's import by default).
     std::function<TImportResult(const std::string& path)> ImportArchive;
-    std::function<void()> ShowSearchWindow;  ///< the search window
-    std::function<void()> ShowOptions;       ///< the options window
-    std::function<void()> ShowTimeWindow;    ///< the time window
+    std::function<void()> ShowSearchWindow;    ///< the search window
+    std::function<void()> ShowOptions;         ///< the options window
+    std::function<void()> ShowTimeWindow;      ///< the time window
+    std::function<void()> ShowContactsImport;  ///< the contacts import window
 };
 
 /// The main window: the entry list with menu bar, tool bar and status bar, the gift-tips view

@@ -50,6 +50,11 @@ TEST_F(ReadOnlyInstance, FolderHeldElsewhereShowsTheEntriesSaysSoOnceAndWritesNo
     EXPECT_FALSE(GetText(kTextFolderReadOnly).empty());
     EXPECT_EQ(fixture.Messages().Boxes[0], GetText(kTextFolderReadOnly));
     EXPECT_FALSE(window.Action(QStringLiteral("MainMenu_Programm_Import_Archive"))->isEnabled());
+    // The contacts import adds entries as well: its window is there, its command is not.
+    TMainWindowHooks hooks;
+    hooks.ShowContactsImport = [] {};
+    window.SetHooks(hooks);
+    EXPECT_FALSE(window.Action(QStringLiteral("MainMenu_Programm_Import_Outlook"))->isEnabled());
 
     // A delete happens in the window and is asked for; nothing of it reaches the files.
     fixture.Highlight({0});

@@ -1,11 +1,15 @@
 #include "core/importexport/contacts_import.h"
 
+#include <algorithm>
 #include <climits>
+#include <filesystem>
 #include <vector>
 
 #include "core/app/core_session.h"
 #include "core/entries/entry_files.h"
 #include "core/importexport/progress.h"
+#include "core/languages/languages.h"
+#include "core/languages/text_ids.h"
 #include "core/text/encoding.h"
 #include "core/text/files.h"
 #include "core/text/messages.h"
@@ -168,50 +172,56 @@ TContact ContactFromVCard(const TVCard& card) {
     return contact;
 }
 
-TContactsImportResult ImportContacts(TCoreSession& session, const std::string& file_name, int mail_choice,
-                                     int remark_choice, std::string* error) {
-    if (error) error->clear();
-    std::string bytes, read_error;
-    if (!ReadFileBytes(file_name, &bytes, &read_error)) {
-        if (error) *error = read_error;
-        return TContactsImportResult::Failed;
-    }
-    const std::string text = DecodeVCardFile(std::move(bytes));
-    const size_t total = TVCardReader::CountCards(text);
-    // An empty file is an address book without contacts; anything else without a card is not a
-    // vCard file at all.
-    if (total == 0) return IsBlankText(text) ? TContactsImportResult::Done : TContactsImportResult::Failed;
+namespace {
 
+// One file's decoded text and the number of cards it holds.
+struct TCardFile {
+    std::string Text;
+    size_t Cards = 0;
+};
+
+// Adds the contacts of the files as new entries; skipped_before: a contact or file was already
+// left out before the import started.
+TContactsImportResult ImportCardFiles(TCoreSession& session, const std::vector<TCardFile>& card_files,
+                                      bool skipped_before, int mail_choice, int remark_choice,
+                                      std::string* error) {
+    size_t total = 0;
+    for (const TCardFile& file : card_files) total += file.Cards;
     TTWIniFiles& files = session.IniFiles;
     TProgressRun progress(true, total > INT_MAX ? INT_MAX : static_cast<int>(total), false);
     std::vector<int> imported;
-    bool skipped = false, cancelled = false;
+    bool skipped = skipped_before, cancelled = false;
     std::string write_error;
     bool written = true;
     {
         // The files are written once, when the import ends, not once per contact.
         TDeferredWriteBack entries_write(files.EntriesIni), options_write(files.EOptionsIni),
             rem_write(files.RemIni);
-        TVCardReader reader(text);
-        TVCard card;
-        for (int position = 1; reader.Next(card); ++position) {
-            std::optional<TTWEntry> entry = EntryFromCard(card, mail_choice, remark_choice);
-            if (entry) {
-                entry->Id = static_cast<int>(TTWEntries::NextFreeId(files.EntriesIni));
-                WriteEntry(*entry, files);
-                if (session.Entries.AddEntry(entry->Id, files))
-                    imported.push_back(entry->Id);
-                else
+        int position = 0;
+        for (const TCardFile& card_file : card_files) {
+            if (cancelled) break;
+            TVCardReader reader(card_file.Text);
+            TVCard card;
+            while (reader.Next(card)) {
+                ++position;
+                std::optional<TTWEntry> entry = EntryFromCard(card, mail_choice, remark_choice);
+                if (entry) {
+                    entry->Id = static_cast<int>(TTWEntries::NextFreeId(files.EntriesIni));
+                    WriteEntry(*entry, files);
+                    if (session.Entries.AddEntry(entry->Id, files))
+                        imported.push_back(entry->Id);
+                    else
+                        skipped = true;
+                } else {
                     skipped = true;
-            } else {
-                skipped = true;
-            }
-            // Skipped contacts count as progress too, so a cancel is never held up by them.
-            Progress().SetProgressPosition(position);
-            Messages().ProcessMessages();
-            if (Progress().CancelRequested()) {
-                cancelled = true;
-                break;
+                }
+                // Skipped contacts count as progress too, so a cancel is never held up by them.
+                Progress().SetProgressPosition(position);
+                Messages().ProcessMessages();
+                if (Progress().CancelRequested()) {
+                    cancelled = true;
+                    break;
+                }
             }
         }
         if (cancelled) RemoveImported(session, imported);
@@ -229,6 +239,88 @@ TContactsImportResult ImportContacts(TCoreSession& session, const std::string& f
     }
     if (cancelled) return TContactsImportResult::Cancelled;
     return skipped ? TContactsImportResult::Skipped : TContactsImportResult::Done;
+}
+
+bool HasVCardExtension(const std::filesystem::path& path) {
+    return SameTextAscii(path.extension().string(), ".vcf");
+}
+
+}  // namespace
+
+TContactsImportResult ImportContacts(TCoreSession& session, const std::string& file_name, int mail_choice,
+                                     int remark_choice, std::string* error) {
+    if (error) error->clear();
+    std::string bytes, read_error;
+    if (!ReadFileBytes(file_name, &bytes, &read_error)) {
+        if (error) *error = read_error;
+        return TContactsImportResult::Failed;
+    }
+    TCardFile file{DecodeVCardFile(std::move(bytes))};
+    file.Cards = TVCardReader::CountCards(file.Text);
+    // An empty file is an address book without contacts; anything else without a card is not a
+    // vCard file at all.
+    if (file.Cards == 0)
+        return IsBlankText(file.Text) ? TContactsImportResult::Done : TContactsImportResult::Failed;
+    return ImportCardFiles(session, {std::move(file)}, false, mail_choice, remark_choice, error);
+}
+
+TContactsImportResult ImportContactsFolder(TCoreSession& session, const std::string& folder, int mail_choice,
+                                           int remark_choice, std::string* error) {
+    if (error) error->clear();
+    std::error_code ec;
+    std::vector<std::filesystem::path> paths;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code type_error;
+        if (it->is_regular_file(type_error) && HasVCardExtension(it->path())) paths.push_back(it->path());
+    }
+    if (ec) {
+        if (error) *error = folder + ": " + ec.message();
+        return TContactsImportResult::Failed;
+    }
+    // The order of the entries does not depend on the order the folder lists its files in.
+    std::sort(paths.begin(), paths.end());
+
+    std::vector<TCardFile> card_files;
+    bool unusable_file = false;
+    for (const std::filesystem::path& path : paths) {
+        std::string bytes;
+        if (!ReadFileBytes(path.string(), &bytes, nullptr)) {
+            unusable_file = true;
+            continue;
+        }
+        TCardFile file{DecodeVCardFile(std::move(bytes))};
+        file.Cards = TVCardReader::CountCards(file.Text);
+        if (file.Cards > 0)
+            card_files.push_back(std::move(file));
+        else if (!IsBlankText(file.Text))
+            unusable_file = true;
+    }
+    // A folder without a single card is not an address book: nothing to import, as with a file
+    // that holds no vCard. Empty files among cards are contacts that were never filled in.
+    if (card_files.empty())
+        return paths.empty() || unusable_file ? TContactsImportResult::Failed : TContactsImportResult::Done;
+    return ImportCardFiles(session, card_files, unusable_file, mail_choice, remark_choice, error);
+}
+
+TContactsImportResult ImportContactsFrom(TCoreSession& session, const std::string& path, int mail_choice,
+                                         int remark_choice, std::string* error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        return ImportContactsFolder(session, path, mail_choice, remark_choice, error);
+    return ImportContacts(session, path, mail_choice, remark_choice, error);
+}
+
+TContactsImportReport ReportContactsImport(TContactsImportResult result, const std::string& error) {
+    switch (result) {
+    case TContactsImportResult::Done: return {GetText(kTextImportDone), false, true};
+    case TContactsImportResult::Skipped: return {GetText(kTextImportSkipped), false, true};
+    case TContactsImportResult::Cancelled: return {GetText(kTextImportCancelled), false, false};
+    case TContactsImportResult::Failed: break;
+    }
+    // A file that cannot be read or data files that cannot be written have a reason of their own;
+    // otherwise the content is to blame.
+    return {GetText(kTextImportFailed) + (error.empty() ? " " + GetText(kTextNoVCards) : "\n\n" + error),
+            true, false};
 }
 
 }  // namespace tw

@@ -68,4 +68,27 @@ TContact ContactFromVCard(const TVCard& card);
 TContactsImportResult ImportContacts(TCoreSession& session, const std::string& file_name, int mail_choice,
                                      int remark_choice, std::string* error = nullptr);
 
+/// The same for a folder of vCard files (every file ending in ".vcf", in any case, in the order
+/// of their names; as address books write them, one contact per file). A file that cannot be
+/// read or holds no vCard is skipped and counted like a skipped contact; an empty file holds no
+/// contact. A folder without any card (no such file, or only unusable ones) is Failed and adds
+/// nothing; one with only empty files is Done. error: on Failed, the reason when the folder or
+/// the data files cannot be used.
+TContactsImportResult ImportContactsFolder(TCoreSession& session, const std::string& folder, int mail_choice,
+                                           int remark_choice, std::string* error = nullptr);
+
+/// ImportContactsFolder when the path names a folder, ImportContacts otherwise.
+TContactsImportResult ImportContactsFrom(TCoreSession& session, const std::string& path, int mail_choice,
+                                         int remark_choice, std::string* error = nullptr);
+
+/// What the import window tells the user about an outcome.
+struct TContactsImportReport {
+    std::string Text;
+    bool Error = false;     ///< shown with the error icon; the window stays open
+    bool Imported = false;  ///< entries were added: the list is refreshed and the window closes
+};
+
+/// The report of an outcome; error: the reason ImportContacts gave, if any.
+TContactsImportReport ReportContactsImport(TContactsImportResult result, const std::string& error);
+
 }  // namespace tw

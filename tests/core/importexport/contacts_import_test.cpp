@@ -222,5 +222,89 @@ TEST_F(ContactsImport, DataFilesThatCannotBeWrittenFailAndKeepNothing) {
     EXPECT_EQ(TTWEntries::NextFreeId(session_.IniFiles.EntriesIni), 1);
 }
 
+TEST_F(ContactsImport, AFolderTakesEveryCardFileInNameOrder) {
+    const std::string folder = files_.File("kontakte");
+    std::filesystem::create_directory(folder);
+    test::WriteFile(folder + "/b.VCF", Card("Bert Zwei", "1981-02-03"));
+    test::WriteFile(folder + "/a.vcf", Card("Anna Eins", "1980-01-02"));
+    test::WriteFile(folder + "/leer.vcf", "");  // a contact never filled in
+    test::WriteFile(folder + "/notiz.txt", Card("Nicht Importiert", "1990-01-01"));
+    std::filesystem::create_directory(folder + "/unter.vcf");  // a folder is no card file
+    EXPECT_EQ(ImportContactsFolder(session_, folder, kMailNone, rcNothing), R::Done);
+    EXPECT_EQ(ShortEntries(session_.Entries),
+              (std::vector<TShortEntry>{{0, "Anna Eins", "02.01.1980", "", ""},
+                                        {1, "Bert Zwei", "03.02.1981", "", ""}}));
+    ExpectOnDisk();
+    EXPECT_FALSE(Progress().ProgressActive);
+
+    // A file that is no vCard among them is left out and counted.
+    test::WriteFile(folder + "/c.vcf", Card("Carl Drei", "1982-03-04"));
+    std::filesystem::copy_file(Fixture("not_a_vcard.vcf"), folder + "/kaputt.vcf");
+    std::filesystem::remove(folder + "/a.vcf");
+    std::filesystem::remove(folder + "/b.VCF");
+    EXPECT_EQ(ImportContactsFolder(session_, folder, kMailNone, rcNothing), R::Skipped);
+    EXPECT_EQ(session_.Entries.Count(), 3u);
+    EXPECT_EQ(session_.Entries[2].Name, "Carl Drei");
+}
+
+TEST_F(ContactsImport, AFolderWithoutCardsFailsAndAddsNothing) {
+    AddExisting(0, "Vorher", D(1, 2, 1970));
+    const std::string before = Disk("entries.ini");
+    const std::string folder = files_.File("ordner");
+    std::filesystem::create_directory(folder);
+    test::WriteFile(folder + "/liste.csv", "Anna;01.01.1980\r\n");
+    std::string error;
+    EXPECT_EQ(ImportContactsFolder(session_, folder, 1, rcNickName, &error), R::Failed);
+    EXPECT_EQ(error, "");  // the content is the reason
+    std::filesystem::copy_file(Fixture("not_a_vcard.vcf"), folder + "/kaputt.vcf");
+    EXPECT_EQ(ImportContactsFolder(session_, folder, 1, rcNickName, &error), R::Failed);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(ImportContactsFolder(session_, files_.File("fehlt"), 1, rcNickName, &error), R::Failed);
+    EXPECT_NE(error, "");  // the folder cannot be read: the reason is told
+    EXPECT_EQ(session_.Entries.Count(), 1u);
+    EXPECT_EQ(Disk("entries.ini"), before);
+}
+
+TEST_F(ContactsImport, CancelInAFolderTakesEveryFilesContactsOutAgain) {
+    const std::string before = Disk("entries.ini");
+    const std::string folder = files_.File("drei");
+    std::filesystem::create_directory(folder);
+    test::WriteFile(folder + "/1.vcf", Card("Anna Eins", "1980-01-02"));
+    test::WriteFile(folder + "/2.vcf", Card("Bert Zwei", "1981-02-03"));
+    test::WriteFile(folder + "/3.vcf", Card("Carl Drei", "1982-03-04"));
+    messages_.CancelAtCall = 2;
+    EXPECT_EQ(ImportContactsFolder(session_, folder, kMailNone, rcNothing), R::Cancelled);
+    EXPECT_EQ(Progress().ProgressMax, 3);
+    EXPECT_EQ(messages_.Calls, 2);
+    EXPECT_EQ(session_.Entries.Count(), 0u);
+    EXPECT_EQ(Disk("entries.ini"), before);
+}
+
+TEST(ReportContactsImport, EachResultHasItsTextAndReaction) {
+    test::TTestLanguage language{{{130, "Fertig."},
+                                  {131, "Teilweise."},
+                                  {132, "Fehler."},
+                                  {133, "Datei pruefen."},
+                                  {176, "Abgebrochen."}}};
+    struct Case {
+        R result;
+        std::string error;
+        TContactsImportReport report;
+    };
+    const Case cases[] = {
+        {R::Done, "", {"Fertig.", false, true}},
+        {R::Skipped, "", {"Teilweise.", false, true}},
+        {R::Failed, "", {"Fehler. Datei pruefen.", true, false}},
+        {R::Failed, "Cannot open file x.vcf", {"Fehler.\n\nCannot open file x.vcf", true, false}},
+        {R::Cancelled, "", {"Abgebrochen.", false, false}},
+    };
+    for (const Case& c : cases) {
+        const TContactsImportReport report = ReportContactsImport(c.result, c.error);
+        EXPECT_EQ(report.Text, c.report.Text);
+        EXPECT_EQ(report.Error, c.report.Error) << report.Text;
+        EXPECT_EQ(report.Imported, c.report.Imported) << report.Text;
+    }
+}
+
 }  // namespace
 }  // namespace tw

@@ -25,6 +25,7 @@
 #include "ui/add_change_window.h"
 #include "ui/background_check.h"
 #include "ui/calendar_window.h"
+#include "ui/csv_windows.h"
 #include "ui/details_window.h"
 #include "ui/import_contacts_window.h"
 #include "ui/import_progress_window.h"
@@ -193,6 +194,12 @@ int RunDesktopProgram(QApplication& application, const QStringList& arguments) {
     TfImportOutlook import_contacts_window(app, main_window);
     TranslateForm("fImportOutlook");
     hooks.ShowContactsImport = [&import_contacts_window] { import_contacts_window.ShowImportWindow(); };
+    TfExportCSV export_csv_window(app, main_window);
+    TranslateForm("fExportCSV");
+    TfImportCSV import_csv_window(app, main_window);
+    TranslateForm("fImportCSV");
+    hooks.ShowExportCSV = [&export_csv_window] { export_csv_window.ShowExportWindow(); };
+    hooks.ShowImportCSV = [&import_csv_window] { import_csv_window.ShowImportWindow(); };
     main_window.SetHooks(hooks);
     main_window.Check().SetReminderStarter(&remember_window);
 

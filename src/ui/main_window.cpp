@@ -205,10 +205,6 @@ void TfMain::CreateActions() {
         if (hooks_.ShowAbout) hooks_.ShowAbout();
     });
 
-    // The windows behind these commands are not part of the program yet: their commands stay
-    // disabled rather than pretend to work.
-    for (const char* name : {"MainMenu_Programm_Export_CSV", "MainMenu_Programm_Import_CSV"})
-        Action(name)->setEnabled(false);
     CreateFileDialogs();
 }
 
@@ -359,6 +355,10 @@ void TfMain::UpdateHookedActions() {
     Action("MainMenu_Eintrag_Search")->setEnabled(static_cast<bool>(hooks_.ShowSearchWindow));
     Action("MainMenu_Programm_Options")->setEnabled(static_cast<bool>(hooks_.ShowOptions));
     Action("MainMenu_Programm_TimeSync")->setEnabled(static_cast<bool>(hooks_.ShowTimeWindow));
+    Action("MainMenu_Programm_Export_CSV")->setEnabled(static_cast<bool>(hooks_.ShowExportCSV));
+    // An import writes into the data folder, which a read-only instance must leave alone.
+    Action("MainMenu_Programm_Import_CSV")
+        ->setEnabled(static_cast<bool>(hooks_.ShowImportCSV) && !app_.Session.ReadOnly());
     // The import adds entries to the data folder, which a read-only instance must leave alone.
     Action("MainMenu_Programm_Import_Outlook")
         ->setEnabled(static_cast<bool>(hooks_.ShowContactsImport) && !app_.Session.ReadOnly());

@@ -50,6 +50,8 @@ struct TMainWindowHooks {
     std::function<void()> ShowOptions;         ///< the options window
     std::function<void()> ShowTimeWindow;      ///< the time window
     std::function<void()> ShowContactsImport;  ///< the contacts import window
+    std::function<void()> ShowExportCSV;       ///< the CSV export window
+    std::function<void()> ShowImportCSV;       ///< the CSV import window
 };
 
 /// The main window: the entry list with menu bar, tool bar and status bar, the gift-tips view

@@ -64,6 +64,12 @@ void TfMain::CreateFileDialogs() {
     connect(Action("MainMenu_Programm_Import_OldDataFile"), &QAction::triggered, this,
             &TfMain::ImportOldDataExecute);
     connect(Action("MainMenu_Programm_Export_HTML"), &QAction::triggered, this, &TfMain::ExportHtmlExecute);
+    connect(Action("MainMenu_Programm_Export_CSV"), &QAction::triggered, this, [this] {
+        if (hooks_.ShowExportCSV) hooks_.ShowExportCSV();
+    });
+    connect(Action("MainMenu_Programm_Import_CSV"), &QAction::triggered, this, [this] {
+        if (hooks_.ShowImportCSV) hooks_.ShowImportCSV();
+    });
 }
 
 QString TfMain::ChooseFile(bool save, const QString& dialog_name) {

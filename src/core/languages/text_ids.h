@@ -91,9 +91,14 @@ inline constexpr int kTextNoRemark = 117;  ///< (no remark)
 inline constexpr int kTextWeekdayAndDate = 118;   ///< %s, %s
 inline constexpr int kTextZodiacSign = 119;       ///< Zodiac sign
 inline constexpr int kTextDeleteThisEntry = 120;  ///< Do you really want to delete this entry?
+inline constexpr int kTextFirstName = 121;        ///< First name
+inline constexpr int kTextLastName = 122;         ///< Last name
 inline constexpr int kTextSelectItemFirst = 123;  ///< Please select an item in the list first.
+inline constexpr int kTextSelectExportField = 124;  ///< Please select at least one field to export.
 inline constexpr int kTextExportDone = 125;       ///< The export was completed successfully.
 inline constexpr int kTextExportFailed = 126;     ///< An error occurred during the export.
+inline constexpr int kTextNameOrderHelp = 127;     ///< how first and last name are cut from the name
+inline constexpr int kTextQuotesHelp = 128;        ///< what the quotes option does
 inline constexpr int kTextImportFieldsIncomplete =
     129;                                     ///< For the import, select the field "Date" and either "Name"...
 inline constexpr int kTextImportDone = 130;  ///< The data were imported successfully.

@@ -343,6 +343,8 @@ void TfOptions::ShowOptions() {
     FillControls(OptionsToForm(app_.Options));
     show();
     activateWindow();
+    // The keyboard starts on the first control of the first page.
+    cbAutostart_->setFocus();
 }
 
 void TfOptions::FillControls(const TOptionsFormValues& values) {

@@ -262,5 +262,29 @@ class DesktopProgramTest(unittest.TestCase):
         self.assertEqual(self.program.wait(timeout=60), 0)
 
 
+    def options_file(self):
+        with open(os.path.join(self.data, "options.ini"), encoding="utf-8") as options:
+            return options.read()
+
+    def test_a_value_changed_in_the_options_window_is_saved(self):
+        self.assertTrue(shutil.which("xdotool"), "needs xdotool")
+        self.start()
+        self.assertTrue(wait_for(lambda: len(self.visible_windows()) == 1, 60), self.window_names())
+        main = self.new_window(set())
+        self.assertIn("Autostart=0", self.options_file())
+
+        # Ctrl+O opens the window on its first page with the focus on "Autostart": the space bar
+        # checks it and Return is "Speichern".
+        options = self.open_with("ctrl+o", main)
+        self.xdotool("key", "--delay", "50", "space", "Return")
+        self.assertTrue(wait_for(lambda: options not in self.visible_windows(), 60), "the options stay open")
+        self.assertTrue(wait_for(lambda: "Autostart=1" in self.options_file(), 60), self.options_file())
+        entry = os.path.join(self.env["XDG_CONFIG_HOME"], "autostart", "Tagwacht6.desktop")
+        with open(entry, encoding="utf-8") as desktop_file:
+            self.assertIn('"autostart"', desktop_file.read())
+        self.assertIsNone(self.program.poll())
+        self.program.send_signal(signal.SIGTERM)
+        self.assertEqual(self.program.wait(timeout=60), 0)
+
 if __name__ == "__main__":
     unittest.main(argv=[sys.argv[0]], verbosity=2)

@@ -106,12 +106,10 @@ TEST_F(MainWindowTest, SelectionChecksOfDetailsAndEdit) {
     TfMain& window = fixture.Window();
     std::vector<std::pair<int, int>> wizard;
     std::vector<int> details;
-    window.SetHooks({[&](TWizardMode mode, int id) {
-                         wizard.push_back({static_cast<int>(mode), id});
-                     },
-                     [&](int id) { details.push_back(id); },
-                     {},
-                     {}});
+    TMainWindowHooks hooks;
+    hooks.OpenAddChange = [&](TWizardMode mode, int id) { wizard.push_back({static_cast<int>(mode), id}); };
+    hooks.OpenDetails = [&](int id) { details.push_back(id); };
+    window.SetHooks(hooks);
 
     window.EditExecute();
     window.DetailsExecute();
@@ -154,12 +152,12 @@ TEST_F(MainWindowTest, DoubleClickFollowsTheOptions) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         std::vector<std::pair<int, int>> wizard;
         std::vector<int> details;
-        window.SetHooks({[&](TWizardMode mode, int id) {
-                             wizard.push_back({static_cast<int>(mode), id});
-                         },
-                         [&](int id) { details.push_back(id); },
-                         {},
-                         {}});
+        TMainWindowHooks hooks;
+        hooks.OpenAddChange = [&](TWizardMode mode, int id) {
+            wizard.push_back({static_cast<int>(mode), id});
+        };
+        hooks.OpenDetails = [&](int id) { details.push_back(id); };
+        window.SetHooks(hooks);
         fixture.App().Options.ProgramOptions.DblList = c.dbl_list;
         fixture.App().Options.ProgramOptions.DblEmptyList = c.dbl_empty;
         if (c.with_row)

@@ -252,7 +252,7 @@ void TfImportCSV::Unten_ImportClick() {
     switch (outcome.Result) {
     case TCsvImportResult::AllImported:
     case TCsvImportResult::LinesSkipped:
-        main_window_.RefreshList();
+        main_window_.ShowImportedEntries();
         ShowText(outcome.Result == TCsvImportResult::AllImported ? kTextImportDone : kTextImportSkipped,
                  TMsgIcon::Information);
         return accept();

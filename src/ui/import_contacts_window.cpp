@@ -138,7 +138,7 @@ void TfImportOutlook::UntenImportClick() {
     setEnabled(true);
 
     const TContactsImportReport report = ReportContactsImport(result, error);
-    if (report.Imported) main_window_.RefreshList();
+    if (report.Imported) main_window_.ShowImportedEntries();
     Messages().MsgBox(report.Text, TMsgButtons::Ok, report.Error ? TMsgIcon::Error : TMsgIcon::Information);
     if (report.Imported) close();
 }

@@ -395,6 +395,11 @@ void TfMain::UpdateCountPanel() {
 
 void TfMain::ResetLastCheck() { app_.LastCheck = TLastCheck{}; }
 
+void TfMain::ShowImportedEntries() {
+    ResetLastCheck();
+    RefreshList();
+}
+
 bool TfMain::LoadEntriesAtStart() {
     repaint();
     setEnabled(false);
@@ -582,10 +587,7 @@ void TfMain::ImportArchiveFrom(const std::string& path) {
         hooks_.ImportArchive ? hooks_.ImportArchive(path) : ImportArchive(app_.Session, path);
     setEnabled(was_enabled);
     switch (result) {
-    case TImportResult::Done:
-        ResetLastCheck();
-        RefreshList();
-        return ShowText(kTextImportDone, TMsgIcon::Information);
+    case TImportResult::Done: ShowImportedEntries(); return ShowText(kTextImportDone, TMsgIcon::Information);
     case TImportResult::Cancelled: return ShowText(kTextImportCancelled, TMsgIcon::Information);
     case TImportResult::Failed: break;
     }

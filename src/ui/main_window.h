@@ -73,6 +73,9 @@ class TfMain : public QMainWindow {
     void ColumnClick(int column, bool ctrl = false);
     /// After an import or the wizard: fill, keep the order direction, count panel.
     void RefreshList();
+    /// After entries came in from a file: the list shows them, and today's check runs again at
+    /// the next tick so that those due today are reminded.
+    void ShowImportedEntries();
     /// Takes the rows of entries deleted elsewhere (the details window) out of the list and
     /// shows the count again.
     void EntriesDeleted(const std::vector<int>& ids);

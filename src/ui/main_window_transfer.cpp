@@ -128,8 +128,7 @@ void TfMain::ImportBirthday2000From(const std::string& path) {
     switch (outcome.Result) {
     case TCsvImportResult::AllImported:
     case TCsvImportResult::LinesSkipped:
-        ResetLastCheck();
-        RefreshList();
+        ShowImportedEntries();
         return ShowText(
             outcome.Result == TCsvImportResult::AllImported ? kTextImportDone : kTextImportSkipped,
             TMsgIcon::Information);
@@ -145,8 +144,7 @@ void TfMain::ImportWinRemindFrom(const std::string& path) {
     // A file that ends inside a block keeps the blocks before it: the list must show them even
     // though the import reports the failure.
     if (complete || app_.Entries().Count() != before) {
-        ResetLastCheck();
-        RefreshList();
+        ShowImportedEntries();
     }
     if (complete) return ShowText(kTextImportDone, TMsgIcon::Information);
     ShowText(kTextImportFailed, TMsgIcon::Error);
@@ -156,8 +154,7 @@ void TfMain::ImportOldDataFrom(const std::string& path) {
     const TOldDataOutcome outcome = WhileDisabled(this, [&] { return ImportOldData(app_.Session, path); });
     switch (outcome.Result) {
     case TImportResult::Done:
-        ResetLastCheck();
-        RefreshList();
+        ShowImportedEntries();
         // Records that were invalid or missing from a short file are not a full success.
         return ShowText(outcome.Skipped > 0 ? kTextImportSkipped : kTextImportDone, TMsgIcon::Information);
     case TImportResult::Cancelled: return ShowText(kTextImportCancelled, TMsgIcon::Information);

@@ -197,10 +197,12 @@ TEST_F(CsvWindowsTest, ImportWindowAddsTheLinesRefreshesTheListAndCloses) {
     EXPECT_EQ(picker->Available().back(), F::Name);
     ExpectParallel(picker->AvailableBox(), picker->Available());
 
+    fixture.App().LastCheck = {13, 12, 2026};
     Click(&import_window, "Unten_Import");
     EXPECT_EQ(fixture.Messages().Boxes, std::vector<std::string>{GetText(131)});
     EXPECT_FALSE(import_window.isVisible());
     EXPECT_TRUE(window.isEnabled());
+    EXPECT_EQ(fixture.App().LastCheck.Day, -1) << "the next tick checks again: imported entries due today";
     const std::vector<std::string> names = fixture.ListedNames();
     EXPECT_NE(std::find(names.begin(), names.end(), "Max Muster"), names.end());
     EXPECT_NE(std::find(names.begin(), names.end(), "Erika Beispiel"), names.end());

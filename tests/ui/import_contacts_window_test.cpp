@@ -85,7 +85,9 @@ TEST_F(ImportContactsWindowTest, AFileOfContactsBecomesEntriesInTheList) {
     EXPECT_EQ(Group("rRemark")->ItemIndex(), 0);
     // Nothing to import before a file is named.
     EXPECT_FALSE(Button("Unten_Import")->isEnabled());
+    fixture_.App().LastCheck = {13, 12, 2026};
     Import(Fixture("contacts30.vcf"), 2, 5);
+    EXPECT_EQ(fixture_.App().LastCheck.Day, -1) << "the next tick checks again: imported entries due today";
 
     EXPECT_EQ(Boxes(), std::vector<std::string>{GetText(kTextImportDone)});
     EXPECT_EQ(Progress().ProgressMax, 2);  // the progress window followed both contacts

@@ -102,8 +102,8 @@ TEST_F(TransferCommandsTest, CancelledDialogsDoNothing) {
 TEST_F(TransferCommandsTest, EmptyDamagedOrForeignFilesChangeNothing) {
     TMainWindowFixture fixture(kTwo);
     TfMain& window = fixture.Window();
-    const std::string png =
-        std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24) + std::string(40, '\xff');
+    static constexpr char kPngStart[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10";
+    const std::string png = std::string(kPngStart, sizeof kPngStart - 1) + std::string(40, '\xff');
     const std::vector<std::pair<const char*, std::string>> files = {
         {"empty", ""},
         {"picture", png},

@@ -81,20 +81,30 @@ class DesktopProgramTest(unittest.TestCase):
                        stdout=subprocess.DEVNULL)
 
     def start(self, *arguments):
-        self.program = subprocess.Popen([PROGRAM, *arguments], env=self.program_env, stdout=subprocess.PIPE,
+        # The program's output goes to a file: a pipe nobody reads could fill and stop it.
+        self.program_log = open(os.path.join(self.root.name, "program.log"), "wb")
+        self.program = subprocess.Popen([PROGRAM, *arguments], env=self.program_env, stdout=self.program_log,
                                         stderr=subprocess.STDOUT)
 
     def tearDown(self):
         if self.program and self.program.poll() is None:
             self.program.kill()
             self.program.wait()
+        if self.program:
+            self.program_log.close()
         self.xvfb.terminate()
         self.xvfb.wait()
         self.root.cleanup()
 
     def window_names(self):
+        """The window tree, and how the program is doing, for a failure's message."""
         tree = subprocess.run(["xwininfo", "-root", "-tree"], env=self.env, capture_output=True, text=True)
-        return tree.stdout
+        if not self.program:
+            return tree.stdout
+        self.program_log.flush()
+        with open(self.program_log.name, encoding="utf-8", errors="replace") as log:
+            output = log.read()[-4000:]
+        return "%s\nprogram status: %s\nprogram output:\n%s" % (tree.stdout, self.program.poll(), output)
 
     def reminder_window(self):
         """The id of the reminder window (fixed client size 444 x 553), or None."""

@@ -6,7 +6,6 @@
 #include <QThread>
 
 #include "core/app/paths.h"
-#include "core/importexport/progress.h"
 #include "core/languages/languages.h"
 #include "core/languages/text_ids.h"
 #include "core/text/messages.h"
@@ -21,23 +20,12 @@
 #include "platform/tagwacht_application.h"
 #include "platform/termination_signal.h"
 #include "platform/tray_icon.h"
-#include "ui/about_window.h"
-#include "ui/add_change_window.h"
 #include "ui/background_check.h"
-#include "ui/calendar_window.h"
-#include "ui/csv_windows.h"
-#include "ui/details_window.h"
-#include "ui/import_contacts_window.h"
-#include "ui/import_progress_window.h"
-#include "ui/language_window.h"
-#include "ui/mail_text_window.h"
 #include "ui/main_window.h"
 #include "ui/options_window.h"
+#include "ui/program_windows.h"
 #include "ui/remember.h"
-#include "ui/remember_window.h"
-#include "ui/search_window.h"
 #include "ui/tagwacht.h"
-#include "ui/time_window.h"
 #include "ui/translation.h"
 
 namespace tw {
@@ -135,9 +123,15 @@ int RunDesktopProgram(QApplication& application, const QStringList& arguments) {
                      &TfMain::HandOverReceived);
 
     main_window.SetMessagePanel(QString::fromStdString(GetText(kTextReadingEntries)));
+    // The reminder's channels reach the desktop: sound, speech, lock lights, notifications.
+    const std::unique_ptr<TDesktopNotifier> notifier = CreateDesktopNotifier();
+    app.Engine.SetDesktopNotifier(notifier.get());
+    app.Remember->SetSoundPlayer(CreateDesktopSoundPlayer());
+    app.Remember->SetSpeechEngine(CreateDesktopSpeechEngine());
+    app.Remember->SetLockLights(CreateDesktopLockLights());
     // A new language takes effect in a new instance, which waits until this one has closed as
     // the user would close it and ended.
-    TfLanguage language_window(&main_window, *app.Session.Languages, [&main_window, &app] {
+    TProgramWindows windows(app, main_window, [&main_window, &app] {
         if (StartInstanceAfterThisEnds()) {
             app.ShutDown(main_window.CurrentLayout());
             std::_Exit(0);
@@ -145,63 +139,7 @@ int RunDesktopProgram(QApplication& application, const QStringList& arguments) {
         Messages().MsgBox("Tagwacht could not be started again; please start it yourself.", TMsgButtons::Ok,
                           TMsgIcon::Error);
     });
-    TranslateForm("fLanguage");
-    // The mail-text editor is shared by the wizard and the options window.
-    TfMailText mail_text_window;
-    TranslateForm("fMailText");
-    TfAddChange add_change_window(app, main_window, mail_text_window);
-    TranslateForm("fAddChange");
-    TfCalendar calendar_window(&main_window);
-    TranslateForm("fCalendar");
-    calendar_window.SetLanguageLocale(app.Session.Languages->CurrentLocale());
-    calendar_window.SetNewEntryOnDate(
-        [&add_change_window](const TDateTime& date) { add_change_window.OpenWizardOnDate(date); });
-    TfSearch search_window(app, main_window);
-    TranslateForm("fSearch");
-    TMainWindowHooks hooks;
-    hooks.OpenAddChange = [&add_change_window](TWizardMode mode, int id) {
-        add_change_window.OpenWizard(mode, id);
-    };
-    hooks.ShowLanguageWindow = [&language_window] { language_window.ShowLanguageWindow(); };
-    hooks.ShowCalendar = [&calendar_window] { calendar_window.ShowCalendar(); };
-    hooks.ShowSearchWindow = [&search_window] { search_window.ShowSearchWindow(); };
-    TfImportProgress progress_window(Progress());
-    TranslateForm("fImportProgress");
-
-    // The reminder's channels reach the desktop: sound, speech, lock lights, notifications.
-    const std::unique_ptr<TDesktopNotifier> notifier = CreateDesktopNotifier();
-    app.Engine.SetDesktopNotifier(notifier.get());
-    app.Remember->SetSoundPlayer(CreateDesktopSoundPlayer());
-    app.Remember->SetSpeechEngine(CreateDesktopSpeechEngine());
-    app.Remember->SetLockLights(CreateDesktopLockLights());
-    TfRemember remember_window(app, main_window);
-    TranslateForm("fRemember");
-    TfDetails details_window(app, main_window);
-    TranslateForm("fDetails");
-    details_window.SetEditEntry(
-        [&add_change_window](int id) { add_change_window.OpenWizard(TWizardMode::ChangeEntry, id); });
-    TfAbout about_window(&main_window, app.DataDir());
-    TranslateForm("fAbout");
-    TfOptions options_window(app, main_window, mail_text_window);
-    TranslateForm("fOptions");
-    options_window.SetSpeechAvailable(DesktopSpeechHasVoice);
-    hooks.ShowOptions = [&options_window] { options_window.ShowOptions(); };
-    hooks.OpenDetails = [&details_window](int id) { details_window.ShowDetails(id); };
-    hooks.ShowAbout = [&about_window] { about_window.ShowAbout(); };
-    TfTime time_window(app, main_window);
-    TranslateForm("fTime");
-    hooks.ShowTimeWindow = [&time_window] { time_window.ShowTimeWindow(); };
-    TfImportOutlook import_contacts_window(app, main_window);
-    TranslateForm("fImportOutlook");
-    hooks.ShowContactsImport = [&import_contacts_window] { import_contacts_window.ShowImportWindow(); };
-    TfExportCSV export_csv_window(app, main_window);
-    TranslateForm("fExportCSV");
-    TfImportCSV import_csv_window(app, main_window);
-    TranslateForm("fImportCSV");
-    hooks.ShowExportCSV = [&export_csv_window] { export_csv_window.ShowExportWindow(); };
-    hooks.ShowImportCSV = [&import_csv_window] { import_csv_window.ShowImportWindow(); };
-    main_window.SetHooks(hooks);
-    main_window.Check().SetReminderStarter(&remember_window);
+    windows.Options().SetSpeechAvailable(DesktopSpeechHasVoice);
 
     main_window.UpdateClock();
     main_window.PlaceFromOptions();
@@ -221,7 +159,6 @@ int RunDesktopProgram(QApplication& application, const QStringList& arguments) {
     const int status = QApplication::exec();
     // The close-time routine ran when the window closed; a loop ended otherwise (the close timer
     // of check-and-close) leaves the layout as it was.
-    main_window.Check().SetReminderStarter(nullptr);
     app.Engine.SetDesktopNotifier(nullptr);
     SetMessages(nullptr);
     SetApp(nullptr);

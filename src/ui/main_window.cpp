@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QItemSelection>
 #include <QKeyEvent>
@@ -595,20 +594,17 @@ void TfMain::ImportArchiveFrom(const std::string& path) {
 }
 
 void TfMain::ImportArchiveExecute() {
-    const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Tagwacht"), QString(),
-                                                      QStringLiteral("Tagwacht-Datei (*.twf)"));
+    const QString file = ChooseFile(false, QStringLiteral("OpenDialog_Archive"));
     if (!file.isEmpty()) ImportArchiveFrom(file.toStdString());
 }
 
 void TfMain::ExportArchiveExecute() {
-    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Tagwacht"), QString(),
-                                                      QStringLiteral("Tagwacht - Datei (*.twf)"));
+    const QString file = ChooseFile(true, QStringLiteral("SaveDialog_Archive"));
     if (!file.isEmpty()) ExportArchiveTo(file.toStdString());
 }
 
 void TfMain::ExportPdfExecute() {
-    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Tagwacht"), QString(),
-                                                      QStringLiteral("PDF-Dokument (*.pdf)"));
+    const QString file = ChooseFile(true, QStringLiteral("SaveDialog_PDF"));
     if (!file.isEmpty()) ExportPdfTo(file.toStdString());
 }
 
@@ -619,9 +615,14 @@ void TfMain::ExportPdfTo(const std::string& path) {
 
 void TfMain::PrintExecute() {
     QPrinter printer;
+    if (choose_printer_ ? choose_printer_(printer) : RunPrintDialog(printer))
+        PrintEntries(printer, app_.Entries(), DisplayedIds());
+}
+
+bool TfMain::RunPrintDialog(QPrinter& printer) {
     QPrintDialog dialog(&printer, this);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
-    if (dialog.exec() == QDialog::Accepted) PrintEntries(printer, app_.Entries(), DisplayedIds());
+    return dialog.exec() == QDialog::Accepted;
 }
 
 std::vector<int> TfMain::DisplayedIds() const {

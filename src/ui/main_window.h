@@ -12,6 +12,7 @@
 
 class QAction;
 class QMenu;
+class QPrinter;
 class QTableView;
 class QTextBrowser;
 class QTimer;
@@ -29,6 +30,9 @@ class TTagwacht;
 /// (save true: asks before replacing a file), given the file-type filter in the language file's
 /// form; an empty name means cancelled.
 using TFileChooser = std::function<QString(bool save, const QString& filter)>;
+
+/// Asks for the printer and its settings; false means cancelled.
+using TPrinterChooser = std::function<bool(QPrinter& printer)>;
 
 /// How the entry wizard is opened.
 enum class TWizardMode {
@@ -131,6 +135,8 @@ class TfMain : public QMainWindow {
     void SetFileChooser(TFileChooser chooser) { choose_file_ = std::move(chooser); }
     /// Runs the file dialog of a command (or the chooser set above).
     QString ChooseFile(bool save, const QString& dialog_name);
+    /// Replaces the print dialog (tests); empty restores it.
+    void SetPrinterChooser(TPrinterChooser chooser) { choose_printer_ = std::move(chooser); }
     /// The entry ids of the list from the top.
     std::vector<int> DisplayedIds() const;
 
@@ -166,6 +172,7 @@ class TfMain : public QMainWindow {
     void ExportArchiveExecute();
     void ExportPdfExecute();
     void PrintExecute();
+    bool RunPrintDialog(QPrinter& printer);
     void CreateFileDialogs();
     void ExportBirthday2000Execute();
     void ImportBirthday2000Execute();
@@ -191,6 +198,7 @@ class TfMain : public QMainWindow {
     QTimer* clock_timer_ = nullptr;
     TBackgroundCheck* check_ = nullptr;
     TFileChooser choose_file_;
+    TPrinterChooser choose_printer_;
 };
 
 }  // namespace tw

@@ -49,6 +49,9 @@ void TfMain::CreateFileDialogs() {
         auto* dialog = new TFileDialogFilter(this, QString::fromUtf8(filter));
         dialog->setObjectName(QString::fromLatin1(name));
     };
+    add("OpenDialog_Archive", "Tagwacht-Datei (*.twf)|*.twf");
+    add("SaveDialog_Archive", "Tagwacht - Datei (*.twf)|*.twf");
+    add("SaveDialog_PDF", "PDF-Dokument (*.pdf)|*.pdf");
     add("SaveDialog_Birthday2000", "Birthday2000 - Backup (*.geb)|*.geb");
     add("OpenDialog_Birthday2000", "Birthday2000 - Backup (*.geb)|*.geb");
     add("OpenDialog_WinRemind", "WinRemind 2000 - Backup (*bkp)|*.bkp");

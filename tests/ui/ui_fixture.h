@@ -47,7 +47,7 @@ class TMainWindowFixture {
 
     TTagwacht& App() { return *app_; }
     TfMain& Window() { return *window_; }
-    TRecordingMessages& Messages() { return messages_; }
+    TDocumentRecorder& Messages() { return messages_; }
     const TTempDir& DataDir() const { return data_; }
     /// The names in the list from the top.
     std::vector<std::string> ListedNames() const;
@@ -58,7 +58,7 @@ class TMainWindowFixture {
     TTempDir data_;
     TTempDir config_;
     std::string old_config_home_;
-    TRecordingMessages messages_;
+    TDocumentRecorder messages_;
     std::unique_ptr<TTagwacht> app_;
     std::unique_ptr<TfMain> window_;
 };

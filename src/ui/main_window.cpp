@@ -34,6 +34,7 @@
 #include "core/text/files.h"
 #include "core/text/messages.h"
 #include "core/text/text_helpers.h"
+#include "core/text/throttle.h"
 #include "report/pdf_report.h"
 #include "report/print_report.h"
 #include "ui/background_check.h"
@@ -403,7 +404,10 @@ bool TfMain::LoadEntriesAtStart() {
     repaint();
     setEnabled(false);
     ResetLastCheck();
-    const bool loaded = app_.Entries().LoadEntries(app_.IniFiles(), [] { Messages().ProcessMessages(); });
+    // The window answers while the entries are read; every 10 ms is as smooth to the eye as after
+    // every entry and costs a fraction of it.
+    TThrottledCall answer_window(std::chrono::milliseconds(10), [] { Messages().ProcessMessages(); });
+    const bool loaded = app_.Entries().LoadEntries(app_.IniFiles(), [&answer_window] { answer_window(); });
     if (!loaded) return false;
     FillListView();
     ShowGiftTips();

@@ -230,19 +230,7 @@ QWidget* TfOptions::CreateRememberOptionsPage() {
     channels->addLayout(indented);
     channels->addStretch(1);
 
-    auto* mail = new QGridLayout;
-    mail->setVerticalSpacing(3);
-    mail->addWidget(NewLabel(page, "Step2_lTo", QStringLiteral("E-Mail an")), 0, 0);
-    mail->addWidget(mail_to_, 0, 1, 1, 2);
-    mail->addWidget(NewLabel(page, "Step2_lFrom", QStringLiteral("E-Mail von")), 1, 0);
-    mail->addWidget(mail_from_, 1, 1, 1, 2);
-    mail->addWidget(NewLabel(page, "Step2_lSubject", QStringLiteral("Betreff")), 2, 0);
-    mail->addWidget(mail_subject_, 2, 1, 1, 2);
-    mail->addWidget(NewLabel(page, "Step2_lMailtext", QStringLiteral("Mailtext")), 3, 0);
-    mail->addWidget(edit_mail_, 3, 1);
-    mail->addWidget(hints_, 3, 2, Qt::AlignRight);
-    mail->setColumnStretch(2, 1);
-    mail->setRowStretch(4, 1);
+    auto* mail = NewMailFieldsGrid(page, mail_to_, mail_from_, mail_subject_, edit_mail_, hints_);
 
     auto* columns = new QHBoxLayout;
     columns->addLayout(channels);

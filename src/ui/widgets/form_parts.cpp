@@ -88,4 +88,22 @@ int AddValueRows(QGridLayout* grid, QWidget* parent, std::initializer_list<TValu
     return row;
 }
 
+QGridLayout* NewMailFieldsGrid(QWidget* parent, QWidget* mail_to, QWidget* mail_from, QWidget* subject,
+                               QWidget* edit_mail_text, QWidget* hints) {
+    auto* mail = new QGridLayout;
+    mail->setVerticalSpacing(3);
+    mail->addWidget(NewLabel(parent, "Step2_lTo", QStringLiteral("E-Mail an")), 0, 0);
+    mail->addWidget(mail_to, 0, 1, 1, 2);
+    mail->addWidget(NewLabel(parent, "Step2_lFrom", QStringLiteral("E-Mail von")), 1, 0);
+    mail->addWidget(mail_from, 1, 1, 1, 2);
+    mail->addWidget(NewLabel(parent, "Step2_lSubject", QStringLiteral("Betreff")), 2, 0);
+    mail->addWidget(subject, 2, 1, 1, 2);
+    mail->addWidget(NewLabel(parent, "Step2_lMailtext", QStringLiteral("Mailtext")), 3, 0);
+    mail->addWidget(edit_mail_text, 3, 1);
+    mail->addWidget(hints, 3, 2, Qt::AlignRight);
+    mail->setColumnStretch(2, 1);
+    mail->setRowStretch(4, 1);
+    return mail;
+}
+
 }  // namespace tw

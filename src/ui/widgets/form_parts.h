@@ -60,4 +60,10 @@ int AddValueRows(QGridLayout* grid, QWidget* parent, std::initializer_list<TValu
                  const std::function<QLabel*(QWidget* parent, const char* name)>& make_value,
                  Qt::Alignment alignment = {}, int wide_from = -1);
 
+/// The mail fields of an entry's own reminder mail, shared by the wizard and the options window:
+/// recipient, sender and subject across two columns, the mail-text button and the hints link
+/// beside it, with their captions named as both windows' language sections know them.
+QGridLayout* NewMailFieldsGrid(QWidget* parent, QWidget* mail_to, QWidget* mail_from, QWidget* subject,
+                               QWidget* edit_mail_text, QWidget* hints);
+
 }  // namespace tw

@@ -46,8 +46,10 @@ class DesktopProgramTest(unittest.TestCase):
         for folder in (self.data, self.runtime, os.path.join(base, "config"), os.path.join(base, "home")):
             os.makedirs(folder, mode=0o700)
         read, write = os.pipe()
+        # -noreset: by default the server resets whenever its last client leaves, and a program
+        # that connects during that reset (right after one of the X tools below) is turned away.
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"],
             pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write)
         with os.fdopen(read) as display_pipe:

@@ -82,8 +82,10 @@ class PlatformLockLights : public ::testing::Test {
   protected:
     void SetUp() override {
         xvfb_.setProgram(QStringLiteral("Xvfb"));
+        // -noreset: the server would reset whenever its last client leaves, turning away one that
+        // connects meanwhile.
         xvfb_.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                            QStringLiteral("tcp")});
+                            QStringLiteral("tcp"), QStringLiteral("-noreset")});
         xvfb_.setStandardErrorFile(QProcess::nullDevice());
         xvfb_.start();
         ASSERT_TRUE(xvfb_.waitForStarted(10000)) << "Xvfb cannot be started (package xvfb)";

@@ -187,8 +187,12 @@ class DesktopProgramTest(unittest.TestCase):
         today = FIXED_DAY.strftime("%d.%m.%Y")
 
         def reminded():
-            with open(os.path.join(self.data, "rem.ini"), encoding="utf-8") as rem:
-                return today in rem.read()
+            # rem.ini is first written when the reminder window opens, which may be still to come.
+            try:
+                with open(os.path.join(self.data, "rem.ini"), encoding="utf-8") as rem:
+                    return today in rem.read()
+            except FileNotFoundError:
+                return False
         self.assertTrue(wait_for(reminded, 60), "no day mark for " + today)
 
         # The window is mapped a moment before it is painted: its picture is plain until then.

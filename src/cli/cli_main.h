@@ -1,0 +1,26 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/app/core_session.h"
+
+namespace tw::cli {
+
+/// A command of the command line: its name, what runs it, and how it may use the data folder.
+struct TCliCommand {
+    const char* Name;
+    int (*Run)(TCoreSession& session, const std::vector<std::string>& words);
+    TDataAccess Access;  ///< reading commands work on the files as they are while another writes
+};
+
+/// Reads the global options and the command and runs it on the data folder. A command not among
+/// commands goes to other, which gets the command's name and returns the exit status.
+int RunCommandLine(int argc, char** argv, std::span<const TCliCommand> commands,
+                   int (*other)(const std::string& command, char** argv));
+
+/// Says that the command is unknown, with the usage; the exit status of a wrong use.
+int UnknownCommand(const std::string& command);
+
+}  // namespace tw::cli

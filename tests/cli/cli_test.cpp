@@ -209,5 +209,39 @@ TEST(Cli, WritingCommandsLeaveAFolderHeldByAnotherProcessAlone) {
     EXPECT_EQ(Cli(data.Path(), "add Bert 1.2.1980").Status, 0) << "free again";
 }
 
+// The daily job's commands start without the libraries of the other commands: a reference to
+// mail, archives or Qt from their code would bring the loader's cost back.
+TEST(Cli, TheLeanCommandsLoadNoMailArchiveOrQtLibrary) {
+    test::TTempDir scratch;
+    const std::string command =
+        std::string("readelf -d '") + TAGWACHT_CLI + "' > '" + scratch.File("dynamic") + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string dynamic = test::ReadFile(scratch.File("dynamic"));
+    ASSERT_NE(dynamic.find("(NEEDED)"), std::string::npos) << dynamic;
+    for (const char* library : {"libcurl", "libarchive", "libQt6", "libpcre2"})
+        EXPECT_EQ(dynamic.find(library), std::string::npos) << library << " is loaded:\n" << dynamic;
+}
+
+// Without tagwacht-cli-full beside it, a command that needs it is refused with its name, and the
+// commands of its own still run.
+TEST(Cli, ACommandForTheFullCommandLineNamesItWhenItIsMissing) {
+    test::TTempDir alone, data;
+    const std::string copy = alone.File("tagwacht-cli");
+    ASSERT_EQ(std::system(("cp '" + std::string(TAGWACHT_CLI) + "' '" + copy + "'").c_str()), 0);
+    const auto run = [&](const std::string& arguments) {
+        const std::string command = "'" + copy + "' --data-dir '" + data.Path() + "' --program-dir '" +
+                                    TAGWACHT_RESOURCE_DIR + "' " + arguments + " >/dev/null 2>'" +
+                                    alone.File("err") + "'";
+        const int raw = std::system(command.c_str());
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    };
+    EXPECT_EQ(run("export '" + data.File("list.csv") + "'"), 1);
+    EXPECT_NE(test::ReadFile(alone.File("err")).find(alone.File("tagwacht-cli-full")), std::string::npos)
+        << test::ReadFile(alone.File("err"));
+    EXPECT_EQ(test::ReadFile(data.File("list.csv")), "");
+    EXPECT_EQ(run("add Anna 01.02.1990"), 0);
+    EXPECT_EQ(run("list"), 0);
+}
+
 }  // namespace
 }  // namespace tw

@@ -25,6 +25,7 @@
 namespace tw {
 namespace {
 
+using test::FixedClockPrefix;
 using test::ReadFile;
 using test::TTempDir;
 using test::WriteFile;
@@ -175,10 +176,7 @@ class ReminderCli : public ::testing::Test {
     // Runs tagwacht-cli as its own process on the fixed date.
     TRun Cli(const std::string& arguments) {
         TTempDir scratch;
-        // libfaketime is preloaded ahead of the sanitizer runtime in sanitizer builds, which the
-        // runtime would otherwise refuse.
-        std::string command = "XDG_CONFIG_HOME='" + config_.Path() +
-                              "' ASAN_OPTIONS=verify_asan_link_order=0 faketime '" + kFakeNow + "' '" +
+        std::string command = "XDG_CONFIG_HOME='" + config_.Path() + "' " + FixedClockPrefix(kFakeNow) + "'" +
                               TAGWACHT_CLI + "' --data-dir '" + data_.Path() + "' --program-dir '" +
                               TAGWACHT_RESOURCE_DIR + "' " + arguments + " >'" + scratch.File("out") +
                               "' 2>'" + scratch.File("err") + "'";
@@ -372,14 +370,14 @@ TEST_F(RemindCli, AKilledRunNeverSendsAMailTwiceAndReportsTheOnesInDoubt) {
     getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
     WriteOptions(data_, {ntohs(address.sin_port), false, ""});
 
-    const std::string command = "XDG_CONFIG_HOME='" + config_.Path() +
-                                "' ASAN_OPTIONS=verify_asan_link_order=0 exec faketime '" + kFakeNow + "' '" +
-                                TAGWACHT_CLI + "' --data-dir '" + data_.Path() + "' --program-dir '" +
-                                TAGWACHT_RESOURCE_DIR + "' remind >/dev/null 2>&1";
+    const std::string command = "XDG_CONFIG_HOME='" + config_.Path() + "' exec env " +
+                                FixedClockPrefix(kFakeNow) + "'" + TAGWACHT_CLI + "' --data-dir '" +
+                                data_.Path() + "' --program-dir '" + TAGWACHT_RESOURCE_DIR +
+                                "' remind >/dev/null 2>&1";
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        // Its own process group: faketime starts the program as a child of its own.
+        // Its own process group, so that the kill reaches whatever the shell started.
         setpgid(0, 0);
         execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
         _exit(127);

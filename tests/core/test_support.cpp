@@ -22,6 +22,11 @@ TMsgAnswer TRecordingMessages::MsgBox(const std::string& text, TMsgButtons butto
     return answer;
 }
 
+std::string FixedClockPrefix(const std::string& date_time) {
+    return "LD_PRELOAD='/usr/$LIB/faketime/libfaketime.so.1' FAKETIME='@" + date_time +
+           "' ASAN_OPTIONS=verify_asan_link_order=0 ";
+}
+
 TTempDir::TTempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "tagwacht-test-XXXXXX").string();
     char* made = mkdtemp(pattern.data());

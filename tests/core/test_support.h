@@ -44,6 +44,13 @@ void WriteFile(const std::string& path, const std::string& bytes);
 /// The whole file, or "" when missing.
 std::string ReadFile(const std::string& path);
 
+/// The start of a shell command whose program sees its clock start at date_time ("YYYY-MM-DD
+/// hh:mm:ss") and run on: libfaketime preloaded directly. (The faketime wrapper keeps a named
+/// semaphore per process that a killed run leaves behind, and a later wrapper that gets the same
+/// process id then refuses to start.) In sanitizer builds the library comes ahead of the
+/// sanitizer runtime, which would otherwise refuse it.
+std::string FixedClockPrefix(const std::string& date_time);
+
 /// A language set for tests: a language folder holding "test.twl" whose [Strings] text for
 /// number N is "T<N>" unless given otherwise, made current and installed for GetText.
 /// extra_sections is appended to the file as written (window sections).

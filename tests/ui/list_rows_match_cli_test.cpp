@@ -78,13 +78,12 @@ TEST(ListRowsMatchCli, EverySortOrderOfTheWindowEqualsTheCommandLine) {
         std::string arguments;
         if (order.Column >= 0)
             arguments = " --sort " + std::to_string(order.Column) + (order.Ctrl ? " --ctrl" : "");
-        // libfaketime goes ahead of the sanitizer runtime in sanitizer builds, which the runtime
-        // would otherwise refuse. The window holds the folder: the command line only reads it.
-        const std::string command =
-            "XDG_CONFIG_HOME='" + scratch.Path() +
-            "' ASAN_OPTIONS=verify_asan_link_order=0 faketime '2026-12-11 12:00:00' '" + TAGWACHT_CLI +
-            "' --data-dir '" + fixture.DataDir().Path() + "' --program-dir '" + TAGWACHT_RESOURCE_DIR +
-            "' list" + arguments + " >'" + scratch.File("out") + "' 2>'" + scratch.File("err") + "'";
+        // The window holds the folder: the command line only reads it.
+        const std::string command = "XDG_CONFIG_HOME='" + scratch.Path() + "' " +
+                                    FixedClockPrefix("2026-12-11 12:00:00") + "'" + TAGWACHT_CLI +
+                                    "' --data-dir '" + fixture.DataDir().Path() + "' --program-dir '" +
+                                    TAGWACHT_RESOURCE_DIR + "' list" + arguments + " >'" +
+                                    scratch.File("out") + "' 2>'" + scratch.File("err") + "'";
         const int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(scratch.File("err"));
         const std::vector<std::string> cli = Lines(ReadFile(scratch.File("out")));

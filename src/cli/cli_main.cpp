@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "cli/cli_context.h"
+#include "cli/entry_commands.h"
+#include "cli/reminder_commands.h"
 #include "core/app/paths.h"
 
 namespace tw::cli {
@@ -34,6 +36,13 @@ constexpr const char* kUsage =
     "The data folder is --data-dir, else TAGWACHT_DATA_DIR, else savedir.txt in the program\n"
     "folder, else $XDG_DATA_HOME/Tagwacht.\n";
 
+// The commands that need nothing but the core's own code.
+const TCliCommand kLeanCommands[] = {{"show", RunShow, TDataAccess::ReadIfBusy},
+                                     {"list", RunList, TDataAccess::ReadIfBusy},
+                                     {"add", RunAdd, TDataAccess::Write},
+                                     {"delete", RunDelete, TDataAccess::Write},
+                                     {"due", RunDue, TDataAccess::ReadIfBusy}};
+
 }  // namespace
 
 int UnknownCommand(const std::string& command) {
@@ -41,7 +50,7 @@ int UnknownCommand(const std::string& command) {
     return kExitUsage;
 }
 
-int RunCommandLine(int argc, char** argv, std::span<const TCliCommand> commands,
+int RunCommandLine(int argc, char** argv, std::span<const TCliCommand> more_commands,
                    int (*other)(const std::string& command, char** argv)) {
     std::setlocale(LC_ALL, "");
     std::vector<std::string> words(argv + 1, argv + argc);
@@ -67,8 +76,9 @@ int RunCommandLine(int argc, char** argv, std::span<const TCliCommand> commands,
     const std::vector<std::string> rest(words.begin() + static_cast<std::ptrdiff_t>(i) + 1, words.end());
 
     const TCliCommand* found = nullptr;
-    for (const TCliCommand& c : commands)
-        if (command == c.Name) found = &c;
+    for (std::span<const TCliCommand> commands : {std::span<const TCliCommand>(kLeanCommands), more_commands})
+        for (const TCliCommand& c : commands)
+            if (command == c.Name) found = &c;
     if (!found) return other(command, argv);
 
     TStderrMessages messages;

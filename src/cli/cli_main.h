@@ -15,9 +15,10 @@ struct TCliCommand {
     TDataAccess Access;  ///< reading commands work on the files as they are while another writes
 };
 
-/// Reads the global options and the command and runs it on the data folder. A command not among
-/// commands goes to other, which gets the command's name and returns the exit status.
-int RunCommandLine(int argc, char** argv, std::span<const TCliCommand> commands,
+/// Reads the global options and the command and runs it on the data folder. The commands of
+/// tagwacht-cli itself (show, list, add, delete, due) are always there, more come from the caller;
+/// any other goes to other, which gets the command's name and returns the exit status.
+int RunCommandLine(int argc, char** argv, std::span<const TCliCommand> more_commands,
                    int (*other)(const std::string& command, char** argv));
 
 /// Says that the command is unknown, with the usage; the exit status of a wrong use.

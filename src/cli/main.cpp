@@ -10,8 +10,6 @@
 
 #include "cli/cli_context.h"
 #include "cli/cli_main.h"
-#include "cli/entry_commands.h"
-#include "cli/reminder_commands.h"
 #include "core/app/paths.h"
 
 namespace {
@@ -26,13 +24,4 @@ int HandOverToFullCommandLine(const std::string& command, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    using namespace tw::cli;
-    using tw::TDataAccess;
-    const TCliCommand commands[] = {{"show", RunShow, TDataAccess::ReadIfBusy},
-                                    {"list", RunList, TDataAccess::ReadIfBusy},
-                                    {"add", RunAdd, TDataAccess::Write},
-                                    {"delete", RunDelete, TDataAccess::Write},
-                                    {"due", RunDue, TDataAccess::ReadIfBusy}};
-    return RunCommandLine(argc, argv, commands, HandOverToFullCommandLine);
-}
+int main(int argc, char** argv) { return tw::cli::RunCommandLine(argc, argv, {}, HandOverToFullCommandLine); }

@@ -2,18 +2,15 @@
 // the mail need. tagwacht-cli hands the commands it does not run itself over to it.
 
 #include "cli/cli_main.h"
-#include "cli/entry_commands.h"
 #include "cli/importexport_commands.h"
 #include "cli/reminder_commands.h"
 
 int main(int argc, char** argv) {
     using namespace tw::cli;
     using tw::TDataAccess;
-    const TCliCommand commands[] = {
-        {"show", RunShow, TDataAccess::ReadIfBusy}, {"list", RunList, TDataAccess::ReadIfBusy},
-        {"add", RunAdd, TDataAccess::Write},        {"delete", RunDelete, TDataAccess::Write},
-        {"due", RunDue, TDataAccess::ReadIfBusy},   {"remind", RunRemind, TDataAccess::ReadIfBusy},
-        {"import", RunImport, TDataAccess::Write},  {"export", RunExport, TDataAccess::ReadIfBusy}};
+    const TCliCommand commands[] = {{"remind", RunRemind, TDataAccess::ReadIfBusy},
+                                    {"import", RunImport, TDataAccess::Write},
+                                    {"export", RunExport, TDataAccess::ReadIfBusy}};
     return RunCommandLine(argc, argv, commands,
                           [](const std::string& command, char**) { return UnknownCommand(command); });
 }

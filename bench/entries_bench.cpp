@@ -2,7 +2,7 @@
 // (TTWIniFiles::Open and LoadEntries), building the list rows and a first click on each column
 // header, for N = 1,000, 10,000 and 100,000 generated entries, and the peak memory of each; also
 // the daily selection, and the quick selection that "tagwacht-cli due" runs on the opened files
-// instead of loading them (ScanDueEntries). Every N runs in a process of its own (the benchmark
+// instead of loading them (ScanDueFolder). Every N runs in a process of its own (the benchmark
 // starts itself with "--one N"), so that each peak is that N's own; "entries-bench --one N" alone
 // prints that N's figures as one line, which is the run to hand to a profiler. Last, N entries
 // are added one by one as the program numbers new entries (NextFreeId). It only prints; nothing
@@ -63,7 +63,7 @@ struct TResult {
     double SortSeconds[kSortCount] = {};
     double SelectSeconds = 0;
     size_t DueCount = 0;
-    double ScanSeconds = 0;  // the quick selection of "tagwacht-cli due" (ScanDueEntries)
+    double ScanSeconds = 0;  // the quick selection of "tagwacht-cli due" (ScanDueFolder)
     size_t ScanCount = 0;
     bool ScanDone = false;
     double BaselineMegabytes = 0;
@@ -159,15 +159,15 @@ int RunOne(unsigned count) {
     languages.LoadStrings();
     tw::SetLanguages(&languages);
 
-    // What "tagwacht-cli due" does instead of loading: the quick selection on the freshly opened
-    // files, on the same day and with the same options as the selection below.
+    // What "tagwacht-cli due" does instead of opening and loading: the quick selection straight
+    // from the folder's files, on the same day and with the same options as the selection below.
     {
         tw::TFixedClock day(*tw::EncodeDate(2025, 12, 20) + 0.5);
         tw::SetClock(&day);
         start = Clock::now();
         size_t lines = 0;
-        result.ScanDone = tw::ScanDueEntries(files, DailyOptions(), false,
-                                             [&](const tw::TDueLine&) { ++lines; }) == tw::TDueScan::Done;
+        result.ScanDone = tw::ScanDueFolder(dir.Path(), files.RemIni, DailyOptions(), false,
+                                            [&](const tw::TDueLine&) { ++lines; }) == tw::TDueScan::Done;
         result.ScanSeconds = SecondsSince(start);
         result.ScanCount = lines;
         tw::SetClock(nullptr);

@@ -46,7 +46,10 @@ int RunDue(TCoreSession& session, const std::vector<std::string>& words) {
     // The daily job on a large folder reads only what the selection needs; a folder with
     // something to repair or report is loaded whole, as the desktop program loads it.
     auto print = [](const TDueLine& line) { PrintRow({std::to_string(line.Id), line.Name, line.Sentence}); };
-    if (ScanDueEntries(session.IniFiles, options, once_day, print) == TDueScan::NeedsFullRead) {
+    if (ScanDueFolder(session.DataDir, session.IniFiles.RemIni, options, once_day, print) ==
+        TDueScan::NeedsFullRead) {
+        std::string error;
+        if (!session.IniFiles.OpenEntryFiles(&error)) return Fail(error);
         if (!session.Entries.LoadEntries(session.IniFiles)) return kExitFailed;
         SelectDueLines(session.Entries, session.IniFiles, options, once_day, print);
     }

@@ -6,6 +6,14 @@
 
 namespace tw {
 
+/// Whether opening the data files reads the two big ones too.
+enum class TEntryFiles {
+    Load,
+    /// entries.ini and eoptions.ini stay unread (empty stores that write nothing) until
+    /// OpenEntryFiles, for a reader that scans them itself and may not need them at all.
+    Deferred,
+};
+
 /// The four data files of the data folder, opened in this order.
 struct TTWIniFiles {
     TTWIniFiles() = default;
@@ -21,7 +29,11 @@ struct TTWIniFiles {
     /// made readable by its owner only, as it holds the mail password. entries.ini, eoptions.ini
     /// and rem.ini are written together, as one commit, whichever of them is written back. False
     /// with the error text when a file exists but cannot be read. The object must not move.
-    bool Open(const std::string& data_dir, std::string* error);
+    bool Open(const std::string& data_dir, std::string* error, TEntryFiles entry_files = TEntryFiles::Load);
+
+    /// Reads entries.ini and eoptions.ini after an Open that deferred them; true at once when
+    /// they are read already. False with the error text as Open.
+    bool OpenEntryFiles(std::string* error);
 
     /// Writes every store that holds changes, as one commit (CommitStores): on failure no file
     /// changed, and the error text says why.
@@ -29,7 +41,14 @@ struct TTWIniFiles {
 
     /// Makes every store read-only (another process owns the folder) or writable again.
     void SetReadOnly(bool read_only);
-    bool ReadOnly() const { return EntriesIni.ReadOnly(); }
+    bool ReadOnly() const { return read_only_; }
+
+  private:
+    bool LoadEntryFiles(std::string* error);
+
+    std::string data_dir_;
+    bool read_only_ = false;
+    bool entry_files_deferred_ = false;
 };
 
 }  // namespace tw

@@ -1,5 +1,6 @@
 #include "core/reminders/due_fast.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -8,7 +9,10 @@
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
+#include "core/ini/ini_text.h"
 #include "core/languages/languages.h"
 #include "core/reminders/due_rule.h"
 #include "core/reminders/due_selection.h"
@@ -16,6 +20,7 @@
 #include "core/text/clock.h"
 #include "core/text/date_text.h"
 #include "core/text/encoding.h"
+#include "core/text/mapped_file.h"
 #include "core/text/text_helpers.h"
 
 // The quick selection reads what loading an entry reads (entry_files.cpp) and decides as
@@ -350,25 +355,72 @@ std::optional<TRememberTimes> ScanReminderSection(std::string_view text) {
 // The reminder times of every section of eoptions.ini in file order, read before the entries so
 // that an entry finds its own at the same place in the usual case, without a look-up by name.
 struct TReminderRecord {
-    int Id = -1;  // -1 for a name that is no entry's
+    int Id = -1;
     bool Clean = false;
     TRememberTimes Times;
 };
 
-std::vector<TReminderRecord> ScanReminderSections(const TIniStore& store) {
+// Each id once: a repeated section is one that loading drops, and writes the file without it.
+class TSeenIds {
+  public:
+    /// False when the id was added before.
+    bool Add(int id) {
+        if (id >= kDenseLimit) return sparse_.insert(id).second;
+        const size_t at = static_cast<size_t>(id);
+        if (at >= dense_.size()) dense_.resize(std::max(at + 1, dense_.size() * 2));
+        if (dense_[at]) return false;
+        dense_[at] = true;
+        return true;
+    }
+
+  private:
+    static constexpr int kDenseLimit = 1 << 24;
+    std::vector<bool> dense_;
+    std::unordered_set<int> sparse_;
+};
+
+// Nothing when a section of eoptions.ini is not an entry's or repeats one: loading acts on both.
+std::optional<std::vector<TReminderRecord>> ScanReminderSections(std::string_view text) {
     std::vector<TReminderRecord> records;
-    records.reserve(store.SectionCount());
-    store.ForEachSectionText([&](std::string_view name, std::optional<std::string_view> text) {
+    TSeenIds seen;
+    bool clean = true;
+    ForEachSectionOfText(text, [&](std::string_view name, std::string_view body) {
+        std::optional<int> id = EntryId(name);
+        if (!id || !seen.Add(*id)) {
+            clean = false;
+            return false;
+        }
         TReminderRecord record;
-        if (std::optional<int> id = EntryId(name)) record.Id = *id;
-        std::optional<TRememberTimes> times = text ? ScanReminderSection(*text) : std::nullopt;
+        record.Id = *id;
+        std::optional<TRememberTimes> times = ScanReminderSection(body);
         record.Clean = times.has_value();
         if (times) record.Times = *times;
         records.push_back(record);
         return true;
     });
+    if (!clean) return std::nullopt;
     return records;
 }
+
+// The records of eoptions.ini met in the order of entries.ini; an entry out of that order is
+// looked up by id, through an index made the first time one is.
+class TReminderRecords {
+  public:
+    explicit TReminderRecords(std::vector<TReminderRecord> records) : records_(std::move(records)) {}
+
+    const TReminderRecord* Find(int id) {
+        if (next_ < records_.size() && records_[next_].Id == id) return &records_[next_++];
+        if (by_id_.empty())
+            for (size_t i = 0; i < records_.size(); ++i) by_id_.emplace(records_[i].Id, i);
+        auto found = by_id_.find(id);
+        return found == by_id_.end() ? nullptr : &records_[found->second];
+    }
+
+  private:
+    std::vector<TReminderRecord> records_;
+    size_t next_ = 0;
+    std::unordered_map<int, size_t> by_id_;
+};
 
 bool HasMark(const TScannedEntry& entry, int occurrence) {
     char digits[16];
@@ -453,47 +505,48 @@ class TSentences {
 
 }  // namespace
 
-TDueScan ScanDueEntries(const TTWIniFiles& files, const TTWOptions& options, bool once_day,
-                        const TDueSink& emit) {
-    // Loading writes such a store back and reports when that fails; the full reading does both.
-    if (files.EntriesIni.Modified() || files.EOptionsIni.Modified()) return TDueScan::NeedsFullRead;
+TDueScan ScanDueFolder(const std::string& data_dir, const TIniStore& rem_ini, const TTWOptions& options,
+                       bool once_day, const TDueSink& emit) {
+    // Whatever the files hold that the store would decode, refuse or drop goes the full way,
+    // which reports and repairs.
+    TMappedFile entries_file, reminders_file;
+    if (!entries_file.Open(data_dir + "/entries.ini", TIniStore::kMaxTextBytes, nullptr) ||
+        !reminders_file.Open(data_dir + "/eoptions.ini", TIniStore::kMaxTextBytes, nullptr))
+        return TDueScan::NeedsFullRead;
+    const std::string_view entries_text = entries_file.Text(), reminders_text = reminders_file.Text();
+    if (!IsValidUtf8(entries_text) || !IsValidUtf8(reminders_text)) return TDueScan::NeedsFullRead;
+    std::optional<std::vector<TReminderRecord>> scanned_reminders = ScanReminderSections(reminders_text);
+    if (!scanned_reminders) return TDueScan::NeedsFullRead;
+    TReminderRecords reminders(std::move(*scanned_reminders));
+
     TFrozenNow one_moment;
     const TCivilDate today = DecodeDate(Today());
     TScannedEntry scanned;
     TSentences sentences;
-    // Reserved, not touched: only the pages of the entries selected are ever written.
+    TSeenIds seen;
     std::vector<TSelected> selected;
-    selected.reserve(files.EntriesIni.SectionCount());
-    const std::vector<TReminderRecord> reminders = ScanReminderSections(files.EOptionsIni);
-    size_t next_reminders = 0;
     // One entry object carries what the date arithmetic reads of each entry.
     TTWEntry entry;
     bool clean = true;
-    files.EntriesIni.ForEachSectionText([&](std::string_view name, std::optional<std::string_view> text) {
+    ForEachSectionOfText(entries_text, [&](std::string_view name, std::string_view text) {
         std::optional<int> id = EntryId(name);
-        if (!id || !text || !ScanEntrySection(*text, scanned)) {
+        if (!id || !seen.Add(*id) || !ScanEntrySection(text, scanned)) {
             clean = false;
             return false;
         }
-        std::optional<TRememberTimes> own_times;
-        if (next_reminders < reminders.size() && reminders[next_reminders].Id == *id) {
-            const TReminderRecord& record = reminders[next_reminders++];
-            if (record.Clean) own_times = record.Times;
-        } else if (std::optional<std::string_view> section = files.EOptionsIni.SectionText(name)) {
-            own_times = ScanReminderSection(*section);
-        }
-        if (!own_times) {
+        const TReminderRecord* record = reminders.Find(*id);
+        if (!record || !record->Clean) {
             clean = false;
             return false;
         }
         entry.Id = *id;
         entry.Date = scanned.Date;
-        TRememberTimes times = own_times->Has(rtStandard) ? options.RememberTimes : *own_times;
+        TRememberTimes times = record->Times.Has(rtStandard) ? options.RememberTimes : record->Times;
         const bool the_day = IsOccurrenceDay(scanned.Civil, today);
         const bool marked = HasMark(scanned, OccurrenceToCheck(entry.Age(), the_day));
         const TDueVerdict verdict =
             DecideDue(times, sentences.Texts().DaysToNext(entry, scanned.Civil), marked, once_day,
-                      [&] { return RemindedToday(entry, files.RemIni); });
+                      [&] { return RemindedToday(entry, rem_ini); });
         if (verdict.Due)
             selected.push_back({scanned.Name, scanned.Date, *id, static_cast<std::int8_t>(scanned.Event),
                                 IsCaughtUp(verdict.Unhandled, the_day)});

@@ -26,18 +26,20 @@ enum class TDueScan {
     NeedsFullRead,  ///< something needs the full reading; nothing went to the sink
 };
 
-/// The entries the daily check selects now, exactly as loading the collection from freshly
-/// opened files (TTWEntries::LoadEntries) followed by SelectDueEntries and ReminderSentence
-/// gives them; with once_day, entries reminded today are left out. Only the keys the decision
-/// needs are read, straight from the text of entries.ini and eoptions.ini; no collection is
-/// built and the lines are worded only for the entries selected. Changes nothing.
+/// The entries the daily check selects now in the data folder, exactly as opening its files,
+/// loading the collection (TTWEntries::LoadEntries), SelectDueEntries and ReminderSentence give
+/// them; with once_day, entries reminded today (by rem_ini) are left out. entries.ini and
+/// eoptions.ini are read straight from the page cache in one pass each, only the keys the
+/// decision needs: no store, no section index, no collection; the lines are worded only for
+/// the entries selected. Changes nothing.
 ///
-/// NeedsFullRead when any section is not in the form that loading takes as it is: a key that
-/// is missing, a value that loading would repair or report, an invalid entry, a section that
-/// is not an entry's, or a store with changes not yet on disk. The caller then loads the
-/// entries and selects the usual way (SelectDueLines), which repairs and reports.
-TDueScan ScanDueEntries(const TTWIniFiles& files, const TTWOptions& options, bool once_day,
-                        const TDueSink& emit);
+/// NeedsFullRead when anything is not in the form that loading takes as it is: a file that
+/// cannot be read or is not UTF-8, a key that is missing, a value that loading would repair or
+/// report, an invalid entry, a section that is not an entry's or is repeated. The caller then
+/// opens the files, loads the entries and selects the usual way (SelectDueLines), which repairs
+/// and reports.
+TDueScan ScanDueFolder(const std::string& data_dir, const TIniStore& rem_ini, const TTWOptions& options,
+                       bool once_day, const TDueSink& emit);
 
 /// The due list of a loaded collection: SelectDueEntries (which flags caught-up entries Missed
 /// in the collection) and each selected entry's ReminderSentence.

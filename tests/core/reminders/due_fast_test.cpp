@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/entries/entries.h"
+#include "core/ini/ini_text.h"
 #include "core/test_support.h"
 #include "core/text/date_text.h"
 
@@ -52,20 +53,23 @@ class DueFast : public ::testing::Test {
         test::WriteFile(dir_.File("rem.ini"), rem);
     }
 
-    // The quick selection on freshly opened files, or nothing when it asks for the full reading.
-    // It reports nothing and changes nothing.
+    // The quick selection on the folder, or nothing when it asks for the full reading. It reports
+    // nothing and changes nothing.
     std::optional<Lines> Quick(bool once_day) {
         TTWIniFiles files;
-        EXPECT_TRUE(files.Open(dir_.Path(), nullptr));
+        EXPECT_TRUE(files.Open(dir_.Path(), nullptr, TEntryFiles::Deferred));
         auto texts = [&] {
-            return files.EntriesIni.ToText() + files.EOptionsIni.ToText() + files.RemIni.ToText();
+            return test::ReadFile(dir_.File("entries.ini")) + test::ReadFile(dir_.File("eoptions.ini")) +
+                   files.RemIni.ToText();
         };
         const std::string before = texts();
         Lines lines;
-        TDueScan scan =
-            ScanDueEntries(files, options_, once_day, [&](const TDueLine& line) { lines.push_back(line); });
+        TDueScan scan = ScanDueFolder(dir_.Path(), files.RemIni, options_, once_day,
+                                      [&](const TDueLine& line) { lines.push_back(line); });
         EXPECT_TRUE(messages_.Boxes.empty()) << messages_.Boxes.front();
         EXPECT_EQ(texts(), before);
+        EXPECT_EQ(files.WriteAll(nullptr), true);
+        EXPECT_EQ(texts(), before) << "the unread stores write nothing";
         if (scan == TDueScan::NeedsFullRead) {
             EXPECT_TRUE(lines.empty());
             return std::nullopt;
@@ -244,6 +248,9 @@ TEST_F(DueFast, SectionsThatNeedTheFullReading) {
         {"section that is no entry", "[1]\r\nName", "[01]\r\nName", true},
         {"section number beyond int", "[1]\r\nName", "[2147483648]\r\nName", true},
         {"repeated section", "[1]\r\nName", "[0]\r\nName=Doppelt\r\n\r\n[1]\r\nName", true},
+        {"repeated eoptions section", "[1]\r\nRT_standard", "[0]\r\nRT_standard=1\r\n\r\n[1]\r\nRT_standard", true},
+        {"eoptions section that is no entry", "[1]\r\nRT_standard", "[x]\r\n\r\n[1]\r\nRT_standard", false},
+        {"name not in UTF-8", "Name=Anna Berger", "Name=J\xF6rdis Berger", false},
         {"event written as 01", "Event=0", "Event=00", false},
         {"time written as 2", "RT_d7=1", "RT_d7=2", false},
     };
@@ -272,16 +279,6 @@ TEST_F(DueFast, SectionsThatNeedTheFullReading) {
     EXPECT_TRUE(Quick(false).has_value()) << "the clean folder itself";
 }
 
-TEST_F(DueFast, ChangesNotOnDiskNeedTheFullReading) {
-    WriteFolder(EntrySection(0, "Anna Berger", "03.03.1990", 0, {33}), ReminderSection(0, {"RT_d7"}));
-    TTWIniFiles files;
-    ASSERT_TRUE(files.Open(dir_.Path(), nullptr));
-    auto ignore = [](const TDueLine&) {};
-    EXPECT_EQ(ScanDueEntries(files, options_, false, ignore), TDueScan::Done);
-    files.EOptionsIni.WriteString("0", "RT_d0", "1");
-    EXPECT_EQ(ScanDueEntries(files, options_, false, ignore), TDueScan::NeedsFullRead);
-}
-
 TEST(IniStoreSectionText, GivesTheFileTextOfUnchangedSectionsInFileOrder) {
     TIniStore store;
     store.Parse("[b]\r\nx=1\r\n\r\ny=2\n[a]\r\nz=3\r\n[B]\r\nx=9\r\n");
@@ -304,6 +301,34 @@ TEST(IniStoreSectionText, GivesTheFileTextOfUnchangedSectionsInFileOrder) {
         return false;
     });
     EXPECT_EQ(seen, (Seen{{"b", "\r\nx=1\r\n\r\ny=2\n"}})) << "stops when asked";
+}
+
+// The quick selection splits the file text itself; it must find the sections the store finds.
+TEST(IniSectionsOfText, SplitsAsTheStoreReads) {
+    const std::string text =
+        "before=any header\r\n[a]\r\nx=[not a header]\r\n[no header\r\n\x1A\r\n\r\n"
+        "[b]\rstill=b\n[]\n[c]\r\n\r\n[d] \r\nk=v\n[e]\r";
+    TIniStore store;
+    store.Parse(text);
+    using Seen = std::vector<std::pair<std::string, std::string>>;
+    Seen by_store, by_text;
+    store.ForEachSectionText([&](std::string_view name, std::optional<std::string_view> body) {
+        by_store.emplace_back(name, body.value_or("(changed)"));
+        return true;
+    });
+    ForEachSectionOfText(text, [&](std::string_view name, std::string_view body) {
+        by_text.emplace_back(name, body);
+        return true;
+    });
+    EXPECT_EQ(by_text, by_store);
+    EXPECT_EQ(by_text.size(), 4u) << "a, [], c and e; \"[b]\\r\" and \"[d] \" are no headers";
+
+    by_text.clear();
+    ForEachSectionOfText("[x]\n[x]\n", [&](std::string_view name, std::string_view body) {
+        by_text.emplace_back(name, body);
+        return true;
+    });
+    EXPECT_EQ(by_text, (Seen{{"x", "\n"}, {"x", "\n"}})) << "a repeated section is given again";
 }
 
 }  // namespace

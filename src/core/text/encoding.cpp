@@ -73,7 +73,14 @@ std::optional<std::u32string> DecodeUtf8(std::string_view text) {
 bool IsValidUtf8(std::string_view bytes) {
     size_t i = 0;
     while (i < bytes.size()) {
-        // Runs of ASCII are the common case in the program's files: eight bytes at a time.
+        // Runs of ASCII are the common case in the program's files: 32 bytes at a time (which
+        // the compiler turns into vector code), then eight.
+        while (i + 32 <= bytes.size()) {
+            std::uint64_t words[4];
+            std::memcpy(words, bytes.data() + i, 32);
+            if ((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ULL) break;
+            i += 32;
+        }
         while (i + 8 <= bytes.size()) {
             std::uint64_t word;
             std::memcpy(&word, bytes.data() + i, 8);

@@ -13,24 +13,6 @@ bool IsAsciiAlnum(char c) {
 
 char LowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// Matches the e-mail pattern from token position p on text position t. Tokens: 'A' one letter
-// or digit, '*' any run, or a literal character.
-bool MatchGlob(std::string_view pattern, size_t p, std::string_view text, size_t t) {
-    while (p < pattern.size()) {
-        char token = pattern[p];
-        if (token == '*') {
-            for (size_t k = t; k <= text.size(); ++k)
-                if (MatchGlob(pattern, p + 1, text, k)) return true;
-            return false;
-        }
-        if (t >= text.size()) return false;
-        if (token == 'A' ? !IsAsciiAlnum(text[t]) : text[t] != token) return false;
-        ++p;
-        ++t;
-    }
-    return t == text.size();
-}
-
 }  // namespace
 
 std::string PadRight(std::string_view text, char fill, size_t width) {
@@ -41,10 +23,17 @@ std::string PadRight(std::string_view text, char fill, size_t width) {
 }
 
 bool IsValidEMail(std::string_view text) {
-    // Each part of the pattern starts and ends with a letter or digit, so runs of "*" never
-    // need to look far back; the text is at most a few hundred characters.
-    static constexpr std::string_view kPattern = "A*A@A*A.A*";
-    return MatchGlob(kPattern, 0, text, 0);
+    // The pattern "A*A@A*A.A*" ('A' a letter or digit, '*' any run) in one pass: an "@" with a
+    // letter or digit on each side, at least two characters after the first one, then a "." with
+    // a letter or digit on each side at least two characters after the "@". The first such "@"
+    // leaves the most room for the ".", so it is the only one tried.
+    auto alnum_at = [&](size_t i) { return i < text.size() && IsAsciiAlnum(text[i]); };
+    if (!alnum_at(0)) return false;
+    size_t at = 2;
+    while (at < text.size() && !(text[at] == '@' && alnum_at(at - 1) && alnum_at(at + 1))) ++at;
+    for (size_t dot = at + 3; dot < text.size(); ++dot)
+        if (text[dot] == '.' && alnum_at(dot - 1) && alnum_at(dot + 1)) return true;
+    return false;
 }
 
 bool SameTextAscii(std::string_view a, std::string_view b) {

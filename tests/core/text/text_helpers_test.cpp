@@ -29,6 +29,12 @@ TEST(TextHelpers, IsValidEMailFollowsThePattern) {
         {"anna.schmidt@example.org", true},
         {"ab@@cd.e", false},
         {"äb@cd.e", false},
+        {"ab@x@cd.e", true},   // "*" runs over an "@" too
+        {"ab@c@d.e", true},
+        {"ab@cd.@e.f", true},  // the first "." has no letter after it, a later one has
+        {"ab@cd.e@", true},
+        {"a@b@cd.e", true},    // the local part may hold an "@"
+        {"ab@cde", false},
     };
     for (const Case& c : cases) EXPECT_EQ(IsValidEMail(c.text), c.valid) << c.text;
 }

@@ -108,7 +108,9 @@ void RecoverInterruptedCommit(const std::string& folder) {
     }
     closedir(dir);
     for (const std::string& name : stray) unlink((folder + "/" + name).c_str());
-    SyncDirectory(folder);
+    // A folder left clean by the last run is the usual case; syncing it would cost every
+    // start a disk flush for nothing.
+    if (!stray.empty()) SyncDirectory(folder);
 }
 
 }  // namespace tw

@@ -1,5 +1,5 @@
-// due-compare-bench: the whole-process time of "tagwacht-cli due" on a generated data folder of
-// 100,000 entries, side by side with two classic command-line reminders reading the same people
+// due-compare-bench [N ...]: the whole-process time of "tagwacht-cli due" on a generated data
+// folder of N entries (10,000 and 100,000 when none is given), side by side with two classic command-line reminders reading the same people
 // (name, date, kind of event; year 9999 written as no year) in their own file formats:
 // "birthday -W 28 -f FILE" and "remind FILE". Each program runs several times in turns, its
 // output going to /dev/null, and the median wall time counts; the median user CPU time is shown
@@ -45,7 +45,8 @@ namespace fs = std::filesystem;
 using tw::bench::Clock;
 using tw::bench::SecondsSince;
 
-constexpr unsigned kCount = 100000;
+// The sizes measured when none is given: a large list and a tenth of it.
+constexpr unsigned kCounts[] = {10000, 100000};
 constexpr int kRuns = 9;
 constexpr int kWarnDays = 28;
 constexpr int kUnknownYear = 9999;
@@ -286,8 +287,8 @@ void PrintTable(const std::vector<TProgram>& programs) {
         "carries no reminder mark), so the counts only show that each one read the whole file.\n");
 }
 
-void PrintGoals(const std::vector<TProgram>& programs) {
-    std::printf("\nGoals at N = %u\n", kCount);
+void PrintGoals(const std::vector<TProgram>& programs, unsigned count) {
+    std::printf("\nGoals at N = %u\n", count);
     std::string peers;
     double fastest_peer = 0;
     for (const TProgram& p : programs) {
@@ -318,7 +319,7 @@ std::string TodayText() {
     return text;
 }
 
-int Run() {
+int Run(unsigned count) {
     std::string generator = tw::bench::SiblingExecutable("gen-entries-ini");
     std::string cli = tw::bench::SiblingExecutable("tagwacht-cli");
     tw::bench::TTempDir temp;
@@ -333,8 +334,8 @@ int Run() {
     const std::string birthdays = temp.Path() + "/birthdays";
     const std::string reminders = temp.Path() + "/reminders.rem";
     for (const std::string& folder : {daily, late}) fs::create_directory(folder);
-    if (!tw::bench::RunProcess({generator, std::to_string(kCount), entries, late + "/eoptions.ini"}) ||
-        !tw::bench::RunProcess({generator, std::to_string(kCount), daily + "/entries.ini",
+    if (!tw::bench::RunProcess({generator, std::to_string(count), entries, late + "/eoptions.ini"}) ||
+        !tw::bench::RunProcess({generator, std::to_string(count), daily + "/entries.ini",
                                 daily + "/eoptions.ini", "--checked-until", TodayText()}))
         return 1;
 
@@ -391,7 +392,7 @@ int Run() {
     std::printf(
         "Whole-process time of one daily check on %zu people (%u entries generated),\n"
         "median of %d runs taken in turns, output to /dev/null\n\n",
-        people.size(), kCount, kRuns);
+        people.size(), count, kRuns);
     std::fflush(stdout);
     // In turns, so that a slow moment of the machine hits all programs alike.
     for (int run = 0; run < kRuns; ++run) {
@@ -410,16 +411,26 @@ int Run() {
     }
 
     PrintTable(programs);
-    PrintGoals(programs);
+    PrintGoals(programs, count);
     return 0;
 }
 
 }  // namespace
 
-int main(int argc, char**) {
-    if (argc != 1) {
-        std::fprintf(stderr, "usage: due-compare-bench\n");
-        return 2;
+int main(int argc, char** argv) {
+    std::vector<unsigned> counts(std::begin(kCounts), std::end(kCounts));
+    if (argc > 1) counts.clear();
+    for (int i = 1; i < argc; ++i) {
+        const long count = std::strtol(argv[i], nullptr, 10);
+        if (count < 1 || count > 10000000) {
+            std::fprintf(stderr, "usage: due-compare-bench [N ...]   (default: 10000 100000)\n");
+            return 2;
+        }
+        counts.push_back(static_cast<unsigned>(count));
     }
-    return Run();
+    for (size_t i = 0; i < counts.size(); ++i) {
+        if (i > 0) std::printf("\n");
+        if (int status = Run(counts[i]); status != 0) return status;
+    }
+    return 0;
 }

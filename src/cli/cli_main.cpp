@@ -38,7 +38,7 @@ constexpr const char* kUsage =
 
 // The commands that need nothing but the core's own code.
 const TCliCommand kLeanCommands[] = {{"show", RunShow, TDataAccess::ReadIfBusy},
-                                     {"list", RunList, TDataAccess::ReadIfBusy},
+                                     {"list", RunList, TDataAccess::ReadIfBusy, TEntryFiles::Deferred},
                                      {"add", RunAdd, TDataAccess::Write},
                                      {"delete", RunDelete, TDataAccess::Write},
                                      {"due", RunDue, TDataAccess::ReadIfBusy, TEntryFiles::Deferred}};

@@ -8,6 +8,7 @@
 #include "core/entries/entry_files.h"
 #include "core/entries/entry_texts.h"
 #include "core/entries/entry_validation.h"
+#include "core/entries/list_scan.h"
 #include "core/entries/list_view.h"
 #include "core/operations/entry_operations.h"
 #include "core/text/clock.h"
@@ -19,7 +20,14 @@ namespace {
 
 void PrintLine(const std::string& text) { std::printf("%s\n", text.c_str()); }
 
-bool LoadAll(TCoreSession& session) { return session.Entries.LoadEntries(session.IniFiles); }
+bool LoadAll(TCoreSession& session) {
+    std::string error;
+    if (!session.IniFiles.OpenEntryFiles(&error)) {
+        Fail(error);
+        return false;
+    }
+    return session.Entries.LoadEntries(session.IniFiles);
+}
 
 const TTWEntry* EntryOfArg(TCoreSession& session, const std::string& word, int* status) {
     std::optional<int> id = ParseInt(word);
@@ -105,23 +113,30 @@ int RunList(TCoreSession& session, const std::vector<std::string>& words) {
     } else if (args.Has("--ctrl")) {
         return UsageError("--ctrl needs --sort");
     }
-    if (!LoadAll(session)) return kExitFailed;
-
-    std::vector<TListRow> rows = ListRows(session.Entries);
+    // Columns separated by TAB, written as they come; stdout's buffer gathers them.
+    auto print = [](const TListRow& row) {
+        for (int c = 0; c < kListColumns; ++c) {
+            if (c > 0) std::fputc('\t', stdout);
+            const std::string& cell = row[static_cast<size_t>(c)];
+            std::fwrite(cell.data(), 1, cell.size(), stdout);
+        }
+        std::fputc('\n', stdout);
+    };
+    // A large folder in order is read straight from its files; a folder with something to
+    // repair or report is loaded whole, as the desktop program loads it.
+    std::vector<TListRow> rows;
+    const bool scanned = column ? ScanListRows(session.DataDir, [&](const TListRow& row) { rows.push_back(row); })
+                                : ScanListRows(session.DataDir, print);
+    if (!scanned) {
+        if (!LoadAll(session)) return kExitFailed;
+        rows = ListRows(session.Entries);
+    }
     if (column) {
         // A first click on the column: the comparison's own order.
         TListSortState state;
-        SortRows(rows, *column, args.Has("--ctrl"), session.Entries, state);
+        SortRows(rows, *column, args.Has("--ctrl"), state);
     }
-    std::string out;
-    for (const TListRow& row : rows) {
-        for (int c = 0; c < kListColumns; ++c) {
-            if (c > 0) out += '\t';
-            out += row[static_cast<size_t>(c)];
-        }
-        out += '\n';
-    }
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    for (const TListRow& row : rows) print(row);
     return WriteBack(session);
 }
 

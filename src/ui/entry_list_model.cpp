@@ -55,8 +55,8 @@ void TEntryListModel::SetRows(std::vector<TListRow> rows) {
     endResetModel();
 }
 
-void TEntryListModel::SortByColumn(int column, bool ctrl, const TTWEntries& entries, TListSortState& state) {
-    const std::vector<size_t> order = SortOrder(rows_, column, ctrl, entries, state);
+void TEntryListModel::SortByColumn(int column, bool ctrl, TListSortState& state) {
+    const std::vector<size_t> order = SortOrder(rows_, column, ctrl, state);
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
     std::vector<int> new_position(rows_.size());

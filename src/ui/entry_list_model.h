@@ -25,7 +25,7 @@ class TEntryListModel : public QAbstractTableModel {
     /// Replaces every row (FillListView).
     void SetRows(std::vector<TListRow> rows);
     /// Sorts as a click on the column does, updating the sort state.
-    void SortByColumn(int column, bool ctrl, const TTWEntries& entries, TListSortState& state);
+    void SortByColumn(int column, bool ctrl, TListSortState& state);
     /// Removes the rows at these positions (any order).
     void RemoveRows(std::vector<int> positions);
 

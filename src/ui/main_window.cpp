@@ -371,7 +371,7 @@ void TfMain::FillListView() { model_->SetRows(ListRows(app_.Entries())); }
 
 void TfMain::ColumnClick(int column, bool ctrl) {
     if (column < 0 || column >= kListColumns) return;
-    model_->SortByColumn(column, ctrl, app_.Entries(), app_.Sort);
+    model_->SortByColumn(column, ctrl, app_.Sort);
     ShowGiftTips();
 }
 

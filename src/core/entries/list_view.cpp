@@ -19,12 +19,6 @@ std::string UpperAscii(const std::string& text) {
     return out;
 }
 
-int RowId(const TListRow& row) {
-    int id = -1;
-    std::from_chars(row[0].data(), row[0].data() + row[0].size(), id);
-    return id;
-}
-
 // "Datum" without Ctrl: day and month placed in the leap year 2000, so 29 February sorts after
 // 28 February.
 double DayMonthKey(const std::string& text) {
@@ -54,8 +48,7 @@ std::vector<TListRow> ListRows(const TTWEntries& entries) {
     return rows;
 }
 
-std::vector<size_t> SortOrder(const std::vector<TListRow>& rows, int column, bool ctrl,
-                              const TTWEntries& entries, TListSortState& state) {
+std::vector<size_t> SortOrder(const std::vector<TListRow>& rows, int column, bool ctrl, TListSortState& state) {
     // The list compares rows pairwise and checks the state at every comparison; a list of fewer
     // than two rows compares nothing and so leaves the direction as it was.
     if (rows.size() >= 2 && column != state.SortColumn) state.SortDir = false;
@@ -88,8 +81,10 @@ std::vector<size_t> SortOrder(const std::vector<TListRow>& rows, int column, boo
             double key = 0;
             if (column == 2) {
                 key = ctrl ? FixedTextToDate(row[2]).value_or(0) : DayMonthKey(row[2]);
-            } else if (const TTWEntry* entry = entries.FindId(RowId(row))) {
-                key = column == 4 ? entry->AgeInDays() : entry->DaysToNext();
+            } else if (std::optional<TDateTime> date = FixedTextToDate(row[2])) {
+                TTWEntry dated;
+                dated.Date = *date;
+                key = column == 4 ? dated.AgeInDays() : dated.DaysToNext();
             }
             number_keys.push_back(key);
         }
@@ -112,9 +107,8 @@ std::vector<size_t> SortOrder(const std::vector<TListRow>& rows, int column, boo
     return order;
 }
 
-void SortRows(std::vector<TListRow>& rows, int column, bool ctrl, const TTWEntries& entries,
-              TListSortState& state) {
-    std::vector<size_t> order = SortOrder(rows, column, ctrl, entries, state);
+void SortRows(std::vector<TListRow>& rows, int column, bool ctrl, TListSortState& state) {
+    std::vector<size_t> order = SortOrder(rows, column, ctrl, state);
     // Follows the permutation's cycles, so the rows are moved in place without a second copy.
     for (size_t start = 0; start < order.size(); ++start) {
         if (order[start] == start) continue;

@@ -32,13 +32,12 @@ struct TListSortState {
 /// in their own order; "Datum" (2) by day and month, or by the full date with ctrl; "Alter" (4)
 /// by age in days and "Nächstes Mal" (5) by days to go, ascending in their own order. A second
 /// click on the same column reverses the order (except for column 3). Rows with equal keys keep
-/// their order. Entries for columns 4 and 5 are found by the row's id.
-void SortRows(std::vector<TListRow>& rows, int column, bool ctrl, const TTWEntries& entries,
-              TListSortState& state);
+/// their order. Columns 4 and 5 count from the date in column 2, which is the entry's date (a
+/// whole day) in full.
+void SortRows(std::vector<TListRow>& rows, int column, bool ctrl, TListSortState& state);
 
 /// The order of rows a click on the column would give, as positions into rows; the state is
 /// updated as by SortRows.
-std::vector<size_t> SortOrder(const std::vector<TListRow>& rows, int column, bool ctrl,
-                              const TTWEntries& entries, TListSortState& state);
+std::vector<size_t> SortOrder(const std::vector<TListRow>& rows, int column, bool ctrl, TListSortState& state);
 
 }  // namespace tw

@@ -88,7 +88,7 @@ TEST_F(ListView, FirstClickSortsInTheColumnsOwnOrderAndNextClicksAlternate) {
         const std::vector<int>* expected[] = {&c.own, &c.inverted, &c.own};
         for (int click = 0; click < 3; ++click) {
             SCOPED_TRACE("click " + std::to_string(click + 1));
-            SortRows(rows, c.column, c.ctrl, entries_, state);
+            SortRows(rows, c.column, c.ctrl, state);
             EXPECT_EQ(RowIds(rows), *expected[click]);
             EXPECT_EQ(state.SortColumn, c.column);
             EXPECT_EQ(state.SortDir, click != 1);
@@ -102,7 +102,7 @@ TEST_F(ListView, EventColumnKeepsItsOwnOrderOnRepeatedClicks) {
     std::vector<TListRow> rows = ListRows(entries_);
     for (int click = 0; click < 3; ++click) {
         SCOPED_TRACE("click " + std::to_string(click + 1));
-        SortRows(rows, 3, false, entries_, state);
+        SortRows(rows, 3, false, state);
         EXPECT_EQ(RowIds(rows), descending);
         EXPECT_EQ(state.SortColumn, 3);
         EXPECT_FALSE(state.SortDir);
@@ -129,13 +129,13 @@ TEST_F(ListView, StoredDirectionOverSeveralStarts) {
         // The last session: one click on the column, which showed it in its own order.
         TListSortState stored{c.column == 1 ? 2 : 1, false};
         std::vector<TListRow> shown = ListRows(entries_);
-        SortRows(shown, c.column, false, entries_, stored);
+        SortRows(shown, c.column, false, stored);
         ASSERT_EQ(RowIds(shown), c.column == 1 ? name_descending : event_descending);
         for (size_t start = 0; start < c.orders.size(); ++start) {
             SCOPED_TRACE("start " + std::to_string(start + 1));
             TListSortState state{stored.SortColumn, !stored.SortDir};
             std::vector<TListRow> rows = ListRows(entries_);
-            SortRows(rows, state.SortColumn, false, entries_, state);
+            SortRows(rows, state.SortColumn, false, state);
             EXPECT_EQ(RowIds(rows), c.orders[start]);
             stored = state;
         }
@@ -161,7 +161,7 @@ TEST_F(ListView, ListsThatCompareNothingKeepTheDirection) {
         std::vector<TListRow> rows = ListRows(entries_);
         rows.resize(c.rows);
         TListSortState state{1, true};
-        SortRows(rows, c.column, false, entries_, state);
+        SortRows(rows, c.column, false, state);
         EXPECT_EQ(rows.size(), c.rows);
         EXPECT_EQ(state.SortColumn, c.column);
         EXPECT_EQ(state.SortDir, c.dir_after);
@@ -188,7 +188,7 @@ TEST_F(ListView, RowsWithEqualKeysKeepTheirOrder) {
         std::vector<TListRow> rows = ListRows(many);
         for (int click = 0; click < 2; ++click) {
             SCOPED_TRACE("click " + std::to_string(click + 1));
-            SortRows(rows, c.column, c.ctrl, many, state);
+            SortRows(rows, c.column, c.ctrl, state);
             std::vector<int> ids = RowIds(rows);
             for (size_t i = 1; i < rows.size(); ++i) {
                 if (rows[i][static_cast<size_t>(c.column)] == rows[i - 1][static_cast<size_t>(c.column)]) {
@@ -202,7 +202,7 @@ TEST_F(ListView, RowsWithEqualKeysKeepTheirOrder) {
 TEST_F(ListView, SortOrderGivesThePositionsSortRowsApplies) {
     std::vector<TListRow> rows = ListRows(entries_);
     TListSortState state{-1, false};
-    std::vector<size_t> order = SortOrder(rows, 5, false, entries_, state);
+    std::vector<size_t> order = SortOrder(rows, 5, false, state);
     EXPECT_EQ(order, (std::vector<size_t>{4, 0, 3, 1, 2, 5}));
     EXPECT_EQ(RowIds(rows), (std::vector<int>{1, 2, 3, 4, 5, 6})) << "the rows themselves stay";
     EXPECT_EQ(state.SortColumn, 5);

@@ -165,13 +165,12 @@ TEST_F(Options, SaveModesWriteTheirKeysOnly) {
 TEST_F(Options, SortStateSurvivesStartAndStop) {
     // One run of the desktop program: loading, the first sort by the stored column when it names
     // a list column, and the layout save when the window closes.
-    const TTWEntries no_entries;
     auto start_and_stop = [&] {
         Reopen();
         Load();
         if (sort_.SortColumn >= 0 && sort_.SortColumn < kListColumns) {
             std::vector<TListRow> rows;
-            SortOrder(rows, sort_.SortColumn, false, no_entries, sort_);
+            SortOrder(rows, sort_.SortColumn, false, sort_);
         }
         Save(TSaveMode::LayoutOnly);
     };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/entries/entries.h"
+#include "core/entries/list_scan.h"
 #include "core/ini/ini_text.h"
 #include "core/test_support.h"
 #include "core/text/date_text.h"
@@ -70,11 +71,28 @@ class DueFast : public ::testing::Test {
         EXPECT_EQ(texts(), before);
         EXPECT_EQ(files.WriteAll(nullptr), true);
         EXPECT_EQ(texts(), before) << "the unread stores write nothing";
+        // The list's quick reading gives up on the same folders, and otherwise gives the rows of
+        // the loaded entries.
+        std::vector<TListRow> rows;
+        const bool listed = ScanListRows(dir_.Path(), [&](const TListRow& row) { rows.push_back(row); });
+        EXPECT_EQ(listed, scan == TDueScan::Done);
+        if (listed) {
+            EXPECT_EQ(rows, LoadedRows());
+        }
+        EXPECT_EQ(texts(), before);
         if (scan == TDueScan::NeedsFullRead) {
             EXPECT_TRUE(lines.empty());
             return std::nullopt;
         }
         return lines;
+    }
+
+    std::vector<TListRow> LoadedRows() {
+        TTWIniFiles files;
+        EXPECT_TRUE(files.Open(dir_.Path(), nullptr));
+        TTWEntries entries;
+        entries.LoadEntries(files);
+        return ListRows(entries);
     }
 
     // The program's own way: load the collection, select, word each sentence.

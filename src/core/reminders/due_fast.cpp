@@ -488,7 +488,7 @@ TDueScan ScanDueEntries(const TTWIniFiles& files, const TTWOptions& options, boo
         }
         entry.Id = *id;
         entry.Date = scanned.Date;
-        TRememberTimes times = own_times->Has(rtStandard) ? options.RememberTimes : *own_times;
+        const TRememberTimes times = EffectiveTimes(*own_times, options.RememberTimes);
         const bool the_day = IsOccurrenceDay(scanned.Civil, today);
         const bool marked = HasMark(scanned, OccurrenceToCheck(entry.Age(), the_day));
         const TDueVerdict verdict =

@@ -171,8 +171,9 @@ TEST(Cli, ExportsCalendarAndContactsAndTheContactsComeBack) {
         const std::string file = from.File("kontakte.vcf");
         TRun exported = Cli(from.Path(), "export '" + file + "'" + version);
         ASSERT_EQ(exported.Status, 0) << version << exported.Err;
-        EXPECT_NE(test::ReadFile(file).find(std::string(version) == " --vcard 3" ? "VERSION:3.0" : "VERSION:4.0"),
-                  std::string::npos)
+        EXPECT_NE(
+            test::ReadFile(file).find(std::string(version) == " --vcard 3" ? "VERSION:3.0" : "VERSION:4.0"),
+            std::string::npos)
             << version;
         test::TTempDir to;
         TRun imported = Cli(to.Path(), "import '" + file + "' --mail 1");

@@ -39,6 +39,20 @@ void AppendContentLine(std::string& out, std::string_view line) {
     out.append(kContentLineEnd);
 }
 
+void AppendContentLine(std::string& out, std::string_view name, std::string_view value) {
+    if (name.size() + value.size() > kContentLineOctets) {
+        std::string line;
+        line.reserve(name.size() + value.size());
+        line.append(name);
+        line.append(value);
+        AppendContentLine(out, line);
+        return;
+    }
+    out.append(name);
+    out.append(value);
+    out.append(kContentLineEnd);
+}
+
 std::string EscapeContentText(std::string_view text) {
     std::string escaped;
     escaped.reserve(text.size() + 8);

@@ -18,6 +18,10 @@ inline constexpr size_t kContentLineOctets = 75;
 /// one blank, never inside a UTF-8 sequence. Every physical line ends with CR LF.
 void AppendContentLine(std::string& out, std::string_view line);
 
+/// The same for a line given in two pieces, name (with its parameters and the ":") and value,
+/// without joining them first when the line needs no fold.
+void AppendContentLine(std::string& out, std::string_view name, std::string_view value);
+
 /// A text value with the backslash escapes of both formats: "\" "\\", ";" "\;", "," "\,", a line
 /// break (CR LF, LF or CR) "\n". Other control characters, which neither format allows, become
 /// blanks.

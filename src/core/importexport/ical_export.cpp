@@ -1,6 +1,7 @@
 #include "core/importexport/ical_export.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "core/app/core_session.h"
 #include "core/entries/entry.h"
@@ -13,6 +14,9 @@
 
 namespace tw {
 namespace {
+
+// Events are handed to the file in pieces of about this size.
+constexpr size_t kWriteChunk = 1 << 16;
 
 std::string DateValue(TCivilDate date) {
     char text[40];
@@ -45,32 +49,43 @@ std::string TriggerValue(int days_before) {
 std::string ICalFileName(const std::string& file_name) { return WithExtension(file_name, {".ics"}); }
 
 std::string ICalEvent(const TTWEntry& entry, TRememberTimes standard_times, const std::string& stamp) {
+    std::string out;
+    AppendICalEvent(out, entry, standard_times, stamp);
+    return out;
+}
+
+void AppendICalEvent(std::string& out, const TTWEntry& entry, TRememberTimes standard_times,
+                     const std::string& stamp) {
     const TCivilDate start = SeriesStart(entry);
     const bool unknown_year = DecodeDate(entry.Date).Year == kUnknownYear;
     const std::string summary = EscapeContentText(entry.Name + " - " + entry.EventText());
-    std::string out;
-    AppendContentLine(out, "BEGIN:VEVENT");
-    AppendContentLine(out, "UID:" + StableEntryUid(entry));
-    AppendContentLine(out, "DTSTAMP:" + stamp);
+    out.append("BEGIN:VEVENT\r\n");
+    AppendContentLine(out, "UID:", StableEntryUid(entry));
+    AppendContentLine(out, "DTSTAMP:", stamp);
     // Apple's calendars read the hint and show no age; the others see a series from the base year.
     AppendContentLine(
-        out, std::string("DTSTART;VALUE=DATE") +
-                 (unknown_year ? ";X-APPLE-OMIT-YEAR=" + std::to_string(kICalUnknownYearBase) : "") + ":" +
-                 DateValue(start));
-    AppendContentLine(out, "DTEND;VALUE=DATE:" + DateValue(DayAfter(start)));
-    AppendContentLine(out, "RRULE:FREQ=YEARLY");
-    AppendContentLine(out, "SUMMARY:" + summary);
-    if (!entry.Remark.empty()) AppendContentLine(out, "DESCRIPTION:" + EscapeContentText(entry.Remark));
-    AppendContentLine(out, "TRANSP:TRANSPARENT");
-    for (int days : ReminderDays(EffectiveTimes(entry.RememberTimes, standard_times))) {
-        AppendContentLine(out, "BEGIN:VALARM");
-        AppendContentLine(out, "ACTION:DISPLAY");
-        AppendContentLine(out, "TRIGGER:" + TriggerValue(days));
-        AppendContentLine(out, "DESCRIPTION:" + summary);
-        AppendContentLine(out, "END:VALARM");
+        out,
+        unknown_year ? "DTSTART;VALUE=DATE;X-APPLE-OMIT-YEAR=" + std::to_string(kICalUnknownYearBase) + ":"
+                     : std::string("DTSTART;VALUE=DATE:"),
+        DateValue(start));
+    AppendContentLine(out, "DTEND;VALUE=DATE:", DateValue(DayAfter(start)));
+    out.append("RRULE:FREQ=YEARLY\r\n");
+    AppendContentLine(out, "SUMMARY:", summary);
+    if (!entry.Remark.empty()) AppendContentLine(out, "DESCRIPTION:", EscapeContentText(entry.Remark));
+    out.append("TRANSP:TRANSPARENT\r\n");
+    const std::vector<int> days = ReminderDays(EffectiveTimes(entry.RememberTimes, standard_times));
+    if (!days.empty()) {
+        // Every alarm says the same; its line is folded once.
+        std::string description;
+        AppendContentLine(description, "DESCRIPTION:", summary);
+        for (int count : days) {
+            out.append("BEGIN:VALARM\r\nACTION:DISPLAY\r\n");
+            AppendContentLine(out, "TRIGGER:", TriggerValue(count));
+            out.append(description);
+            out.append("END:VALARM\r\n");
+        }
     }
-    AppendContentLine(out, "END:VEVENT");
-    return out;
+    out.append("END:VEVENT\r\n");
 }
 
 bool ExportICal(TCoreSession& session, TRememberTimes standard_times, const std::string& file_name,
@@ -85,8 +100,15 @@ bool ExportICal(TCoreSession& session, TRememberTimes standard_times, const std:
     AppendContentLine(head, "CALSCALE:GREGORIAN");
     AppendContentLine(head, "X-WR-CALNAME:Tagwacht");
     file.Write(head);
-    for (size_t i = 0; i < session.Entries.Count(); ++i)
-        file.Write(ICalEvent(session.Entries[i], standard_times, stamp));
+    std::string events;
+    for (size_t i = 0; i < session.Entries.Count(); ++i) {
+        AppendICalEvent(events, session.Entries[i], standard_times, stamp);
+        if (events.size() >= kWriteChunk) {
+            file.Write(events);
+            events.clear();
+        }
+    }
+    file.Write(events);
     std::string tail;
     AppendContentLine(tail, "END:VCALENDAR");
     file.Write(tail);

@@ -27,6 +27,10 @@ std::string ICalFileName(const std::string& file_name);
 /// keeps the standard set.
 std::string ICalEvent(const TTWEntry& entry, TRememberTimes standard_times, const std::string& stamp);
 
+/// ICalEvent appended to out, the way the export writes many events without a string each.
+void AppendICalEvent(std::string& out, const TTWEntry& entry, TRememberTimes standard_times,
+                     const std::string& stamp);
+
 /// Writes every entry of session.Entries, in collection order, as a VCALENDAR (RFC 5545, UTF-8)
 /// of ICalEvent blocks, DTSTAMP the clock's now in UTC. standard_times: the options' reminder
 /// times. The file (named by ICalFileName) is replaced in one step; false with the error text

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 #include <unordered_map>
 
 #include "core/app/core_session.h"
@@ -11,6 +12,9 @@
 
 namespace tw {
 namespace {
+
+// Cards are handed to the file in pieces of about this size.
+constexpr size_t kWriteChunk = 1 << 16;
 
 // BDAY, ANNIVERSARY and the labelled dates: "19800402" and "--0402" in 4.0 (RFC 6350 allows
 // only the basic form), "1980-04-02" in 3.0, whose readers expect the extended one.
@@ -46,12 +50,17 @@ std::string VCardFileName(const std::string& file_name) {
 }
 
 std::vector<TVCardGroup> GroupVCardEntries(const std::vector<const TTWEntry*>& entries) {
+    constexpr size_t kNone = static_cast<size_t>(-1);
     std::vector<TVCardGroup> groups;
-    std::unordered_map<std::string, std::vector<size_t>> by_name;
+    // The cards of one name form a chain from the first one on; the names live in the entries.
+    std::unordered_map<std::string_view, size_t> first_of_name;
+    first_of_name.reserve(entries.size());
+    std::vector<size_t> next_of_name;
     for (const TTWEntry* entry : entries) {
-        std::vector<size_t>& cards = by_name[entry->Name];
+        const auto [first, added] = first_of_name.try_emplace(entry->Name, groups.size());
         TVCardGroup* target = nullptr;
-        for (size_t index : cards) {
+        size_t last = kNone;
+        for (size_t index = added ? kNone : first->second; index != kNone; index = next_of_name[index]) {
             TVCardGroup& group = groups[index];
             const bool free = entry->Event == 0   ? group.Birthday == nullptr
                               : entry->Event == 1 ? group.Wedding == nullptr
@@ -60,9 +69,11 @@ std::vector<TVCardGroup> GroupVCardEntries(const std::vector<const TTWEntry*>& e
                 target = &group;
                 break;
             }
+            last = index;
         }
         if (!target) {
-            cards.push_back(groups.size());
+            if (last != kNone) next_of_name[last] = groups.size();
+            next_of_name.push_back(kNone);
             target = &groups.emplace_back();
         }
         if (entry->Event == 0)
@@ -77,13 +88,18 @@ std::vector<TVCardGroup> GroupVCardEntries(const std::vector<const TTWEntry*>& e
 }
 
 std::string VCardText(const TVCardGroup& group, TVCardVersion version) {
+    std::string out;
+    AppendVCardText(out, group, version);
+    return out;
+}
+
+void AppendVCardText(std::string& out, const TVCardGroup& group, TVCardVersion version) {
     const TTWEntry& first = *group.All.front();
     const bool v4 = version == TVCardVersion::V4;
-    std::string out;
     AppendContentLine(out, "BEGIN:VCARD");
     AppendContentLine(out, v4 ? "VERSION:4.0" : "VERSION:3.0");
-    AppendContentLine(out, (v4 ? "UID:urn:uuid:" : "UID:") + StableEntryUid(first));
-    AppendContentLine(out, "FN:" + EscapeContentText(first.Name));
+    AppendContentLine(out, v4 ? "UID:urn:uuid:" : "UID:", StableEntryUid(first));
+    AppendContentLine(out, "FN:", EscapeContentText(first.Name));
     AppendContentLine(out, "N:" + EscapeContentText(CsvFieldValue(first, TCsvField::LastName, false)) + ";" +
                                EscapeContentText(CsvFieldValue(first, TCsvField::FirstName, false)) + ";;;");
     if (group.Birthday) AppendContentLine(out, DateProperty("BDAY", *group.Birthday, version));
@@ -101,14 +117,13 @@ std::string VCardText(const TVCardGroup& group, TVCardVersion version) {
         AddDistinct(mails, entry->EMail);
         AddDistinct(remarks, entry->Remark);
     }
-    for (const std::string& mail : mails) AppendContentLine(out, "EMAIL:" + EscapeContentText(mail));
+    for (const std::string& mail : mails) AppendContentLine(out, "EMAIL:", EscapeContentText(mail));
     if (!remarks.empty()) {
         std::string note;
         for (const std::string& remark : remarks) note += (note.empty() ? "" : "\n") + remark;
-        AppendContentLine(out, "NOTE:" + EscapeContentText(note));
+        AppendContentLine(out, "NOTE:", EscapeContentText(note));
     }
     AppendContentLine(out, "END:VCARD");
-    return out;
 }
 
 bool ExportVCard(TCoreSession& session, TVCardVersion version, const std::string& file_name,
@@ -118,7 +133,15 @@ bool ExportVCard(TCoreSession& session, TVCardVersion version, const std::string
     for (size_t i = 0; i < session.Entries.Count(); ++i) entries.push_back(&session.Entries[i]);
     TAtomicFile file;
     if (!file.Begin(VCardFileName(file_name), error)) return false;
-    for (const TVCardGroup& group : GroupVCardEntries(entries)) file.Write(VCardText(group, version));
+    std::string cards;
+    for (const TVCardGroup& group : GroupVCardEntries(entries)) {
+        AppendVCardText(cards, group, version);
+        if (cards.size() >= kWriteChunk) {
+            file.Write(cards);
+            cards.clear();
+        }
+    }
+    file.Write(cards);
     return file.Commit(error);
 }
 

@@ -42,6 +42,9 @@ std::vector<TVCardGroup> GroupVCardEntries(const std::vector<const TTWEntry*>& e
 /// year kVCard3UnknownYear with X-APPLE-OMIT-YEAR in 3.0.
 std::string VCardText(const TVCardGroup& group, TVCardVersion version);
 
+/// VCardText appended to out, the way the export writes many cards without a string each.
+void AppendVCardText(std::string& out, const TVCardGroup& group, TVCardVersion version);
+
 /// Writes the entries of session.Entries as cards (GroupVCardEntries, VCardText) in UTF-8. The
 /// file (named by VCardFileName) is replaced in one step; false with the error text when it
 /// cannot be written, and nothing is written then.

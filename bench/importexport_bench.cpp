@@ -1,6 +1,7 @@
 // Times the import and export jobs at 10,000 and 100,000 entries: CSV export and import, archive
-// export and import, HTML and PDF export. Each figure is also given per entry, so growth faster
-// than linear shows as a rising per-entry time.
+// export and import, HTML and PDF export, the calendar (iCalendar) and contacts (vCard 4.0 and 3.0)
+// exports. Each figure is also given per entry, so growth faster than linear shows as a rising
+// per-entry time.
 
 #include <cstdio>
 #include <functional>
@@ -13,6 +14,8 @@
 #include "core/importexport/csv_export.h"
 #include "core/importexport/csv_import.h"
 #include "core/importexport/html_export.h"
+#include "core/importexport/ical_export.h"
+#include "core/importexport/vcard_export.h"
 #include "core/text/messages.h"
 #include "report/pdf_report.h"
 
@@ -92,6 +95,11 @@ bool RunSize(unsigned count, size_t column, std::vector<TJob>& jobs) {
     }
     time(4, [&] { return tw::ExportHTML(source, files.Path() + "/list.html", ids); });
     time(5, [&] { return tw::ExportPDF(source, files.Path() + "/list.pdf", ids); });
+    // The standard reminder days the options start with.
+    const tw::TRememberTimes standard = {tw::rtD0, tw::rtD1, tw::rtD5, tw::rtD7, tw::rtD14, tw::rtD21};
+    time(6, [&] { return tw::ExportICal(source, standard, files.Path() + "/list.ics"); });
+    time(7, [&] { return tw::ExportVCard(source, tw::TVCardVersion::V4, files.Path() + "/list.vcf"); });
+    time(8, [&] { return tw::ExportVCard(source, tw::TVCardVersion::V3, files.Path() + "/list3.vcf"); });
     return true;
 }
 
@@ -104,8 +112,9 @@ int main() {
         std::fprintf(stderr, "no off-screen Qt Gui for the PDF\n");
         return 1;
     }
-    std::vector<TJob> jobs = {{"CSV export"},     {"CSV import"},  {"archive export"},
-                              {"archive import"}, {"HTML export"}, {"PDF export"}};
+    std::vector<TJob> jobs = {{"CSV export"},       {"CSV import"},       {"archive export"},
+                              {"archive import"},   {"HTML export"},      {"PDF export"},
+                              {"iCalendar export"}, {"vCard 4.0 export"}, {"vCard 3.0 export"}};
     const unsigned sizes[2] = {10000, 100000};
     for (size_t column = 0; column < 2; ++column)
         if (!RunSize(sizes[column], column, jobs)) return 1;

@@ -32,6 +32,7 @@ constexpr const char* kUsage =
     "                  codes in column order (default 0,3)\n"
     "  export FILE [--fields CODES] [--separator C] [--no-quotes] [--last-name-first] [--store]\n"
     "                  by extension: .twf .csv .txt .geb .html .htm .pdf (CSV default fields 0,3,4,5)\n"
+    "                  .ics (calendar) .vcf (contacts; --vcard 3 for vCard 3.0, default 4.0)\n"
     "\n"
     "The data folder is --data-dir, else TAGWACHT_DATA_DIR, else savedir.txt in the program\n"
     "folder, else $XDG_DATA_HOME/Tagwacht.\n";

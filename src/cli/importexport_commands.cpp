@@ -5,16 +5,20 @@
 
 #include "cli/cli_args.h"
 #include "cli/cli_context.h"
+#include "core/app/paths.h"
 #include "core/importexport/archive.h"
 #include "core/importexport/birthday2000.h"
 #include "core/importexport/contacts_import.h"
 #include "core/importexport/csv_export.h"
 #include "core/importexport/csv_import.h"
 #include "core/importexport/html_export.h"
+#include "core/importexport/ical_export.h"
 #include "core/importexport/old_data_file.h"
+#include "core/importexport/vcard_export.h"
 #include "core/importexport/winremind.h"
 #include "core/languages/languages.h"
 #include "core/languages/text_ids.h"
+#include "core/options/options.h"
 #include "core/text/text_helpers.h"
 #include "report/pdf_report.h"
 
@@ -130,8 +134,8 @@ int RunImport(TCoreSession& session, const std::vector<std::string>& words) {
 int RunExport(TCoreSession& session, const std::vector<std::string>& words) {
     TCommandArgs args;
     std::string error;
-    if (!ParseCommandArgs(words, {"--fields", "--separator"}, {"--no-quotes", "--last-name-first", "--store"},
-                          &args, &error))
+    if (!ParseCommandArgs(words, {"--fields", "--separator", "--vcard"},
+                          {"--no-quotes", "--last-name-first", "--store"}, &args, &error))
         return UsageError(error);
     if (args.Positional.size() != 1) return UsageError("usage: export FILE [options]");
     const std::string& file = args.Positional[0];
@@ -171,8 +175,25 @@ int RunExport(TCoreSession& session, const std::vector<std::string>& words) {
         if (ExportHTML(session, file, CollectionIds(session), &error)) return Report(true, kTextExportDone);
         return FailWith(kTextExportFailed, error);
     }
+    if (extension == ".ics") {
+        // The alarms of entries that keep the standard reminder days need the options' days.
+        TTWOptions options;
+        TAutostart autostart(ExecutableDir() + "/tagwacht");
+        TOptionsFiles files{session.IniFiles.OptionsIni, session.ProgramDir, autostart};
+        TListSortState sort;
+        LoadOptions(options, files, sort, 8);
+        if (ExportICal(session, options.RememberTimes, file, &error)) return Report(true, kTextExportDone);
+        return FailWith(kTextExportFailed, error);
+    }
+    if (extension == ".vcf" || extension == ".vcard") {
+        const std::string version = args.Value("--vcard").value_or("4");
+        if (version != "3" && version != "4") return UsageError("--vcard takes 3 or 4");
+        if (ExportVCard(session, version == "3" ? TVCardVersion::V3 : TVCardVersion::V4, file, &error))
+            return Report(true, kTextExportDone);
+        return FailWith(kTextExportFailed, error);
+    }
     return UsageError("export: unknown file type \"" + extension +
-                      "\" (.twf .csv .txt .geb .html .htm .pdf)");
+                      "\" (.twf .csv .txt .geb .html .htm .pdf .ics .vcf)");
 }
 
 }  // namespace tw::cli

@@ -147,6 +147,9 @@ void TfMain::CreateActions() {
     AddAction("MainMenu_Programm_Export_PDF", "&PDF-Dokument", {}, &TfMain::ExportPdfExecute);
     AddAction("MainMenu_Programm_Export_HTML", "&HTML-Seite", {}, nullptr);
     AddAction("MainMenu_Programm_Export_Birthday2000", "B&irthday2000 - Backup", {}, nullptr);
+    AddAction("MainMenu_Programm_Export_ICal", "&Kalender (iCalendar)", {}, nullptr);
+    AddAction("MainMenu_Programm_Export_VCard", "K&ontakte (vCard 4.0)", {}, nullptr);
+    AddAction("MainMenu_Programm_Export_VCard3", "Kontakte (vCard &3.0, ältere Adressbücher)", {}, nullptr);
     AddAction("MainMenu_Programm_Import", "&Importieren", {}, nullptr);
     AddAction("MainMenu_Programm_Import_Archive", "&Tagwacht-Datei", {}, &TfMain::ImportArchiveExecute);
     AddAction("MainMenu_Programm_Import_OldDataFile", "T&agwacht-Datei <= Version 5.5", {}, nullptr);
@@ -219,9 +222,10 @@ void TfMain::CreateMenus() {
     program->addSeparator();
     QMenu* exports = new QMenu(this);
     exports->setObjectName(QStringLiteral("MainMenu_Programm_ExportMenu"));
-    for (const char* name :
-         {"MainMenu_Programm_Export_Archive", "MainMenu_Programm_Export_CSV", "MainMenu_Programm_Export_PDF",
-          "MainMenu_Programm_Export_HTML", "MainMenu_Programm_Export_Birthday2000"})
+    for (const char* name : {"MainMenu_Programm_Export_Archive", "MainMenu_Programm_Export_CSV",
+                             "MainMenu_Programm_Export_PDF", "MainMenu_Programm_Export_HTML",
+                             "MainMenu_Programm_Export_Birthday2000", "MainMenu_Programm_Export_ICal",
+                             "MainMenu_Programm_Export_VCard", "MainMenu_Programm_Export_VCard3"})
         exports->addAction(Action(name));
     Action("MainMenu_Programm_Export")->setMenu(exports);
     program->addAction(Action("MainMenu_Programm_Export"));

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include "core/importexport/import_result.h"
+#include "core/importexport/vcard_export.h"
 #include "core/options/options.h"
 
 class QAction;
@@ -131,6 +132,9 @@ class TfMain : public QMainWindow {
     void ImportWinRemindFrom(const std::string& path);
     void ImportOldDataFrom(const std::string& path);
     void ExportHtmlTo(const std::string& path);
+    /// The calendar (with the options' standard reminder days) and the contacts of every entry.
+    void ExportICalTo(const std::string& path);
+    void ExportVCardTo(const std::string& path, TVCardVersion version);
     /// Replaces the file dialogs of the import and export commands (tests); empty restores them.
     void SetFileChooser(TFileChooser chooser) { choose_file_ = std::move(chooser); }
     /// Runs the file dialog of a command (or the chooser set above).
@@ -179,6 +183,8 @@ class TfMain : public QMainWindow {
     void ImportWinRemindExecute();
     void ImportOldDataExecute();
     void ExportHtmlExecute();
+    void ExportICalExecute();
+    void ExportVCardExecute(TVCardVersion version);
     void UpdateHookedActions();
     void OpenSiteAddress(const std::string& path_and_query);
     void ResetLastCheck();

@@ -1,11 +1,13 @@
-// The main window's commands that move entries into and out of the older file formats and the
-// web page: each asks for a file, runs the core's job and reports the outcome.
+// The main window's commands that move entries into and out of the older file formats, the web
+// page, the calendar and the address book: each asks for a file, runs the core's job and reports
+// the outcome.
 
 #include <QAction>
 #include <QFileDialog>
 
 #include "core/importexport/birthday2000.h"
 #include "core/importexport/html_export.h"
+#include "core/importexport/ical_export.h"
 #include "core/importexport/old_data_file.h"
 #include "core/importexport/winremind.h"
 #include "core/languages/languages.h"
@@ -57,6 +59,8 @@ void TfMain::CreateFileDialogs() {
     add("OpenDialog_WinRemind", "WinRemind 2000 - Backup (*bkp)|*.bkp");
     add("OpenDialog_OldDataFile", "Tagwacht-Datei <= Version 5.5 (*.twd)|*.twd");
     add("SaveDialog_HTML", "HTML-Datei (*.html;*.htm)|*.html;*.htm");
+    add("SaveDialog_ICal", "iCalendar-Kalender (*.ics)|*.ics");
+    add("SaveDialog_VCard", "vCard-Kontakte (*.vcf)|*.vcf");
 
     connect(Action("MainMenu_Programm_Export_Birthday2000"), &QAction::triggered, this,
             &TfMain::ExportBirthday2000Execute);
@@ -67,6 +71,11 @@ void TfMain::CreateFileDialogs() {
     connect(Action("MainMenu_Programm_Import_OldDataFile"), &QAction::triggered, this,
             &TfMain::ImportOldDataExecute);
     connect(Action("MainMenu_Programm_Export_HTML"), &QAction::triggered, this, &TfMain::ExportHtmlExecute);
+    connect(Action("MainMenu_Programm_Export_ICal"), &QAction::triggered, this, &TfMain::ExportICalExecute);
+    connect(Action("MainMenu_Programm_Export_VCard"), &QAction::triggered, this,
+            [this] { ExportVCardExecute(TVCardVersion::V4); });
+    connect(Action("MainMenu_Programm_Export_VCard3"), &QAction::triggered, this,
+            [this] { ExportVCardExecute(TVCardVersion::V3); });
     connect(Action("MainMenu_Programm_Export_CSV"), &QAction::triggered, this, [this] {
         if (hooks_.ShowExportCSV) hooks_.ShowExportCSV();
     });
@@ -112,6 +121,16 @@ void TfMain::ImportOldDataExecute() {
 void TfMain::ExportHtmlExecute() {
     const QString file = ChooseFile(true, QStringLiteral("SaveDialog_HTML"));
     if (!file.isEmpty()) ExportHtmlTo(file.toStdString());
+}
+
+void TfMain::ExportICalExecute() {
+    const QString file = ChooseFile(true, QStringLiteral("SaveDialog_ICal"));
+    if (!file.isEmpty()) ExportICalTo(file.toStdString());
+}
+
+void TfMain::ExportVCardExecute(TVCardVersion version) {
+    const QString file = ChooseFile(true, QStringLiteral("SaveDialog_VCard"));
+    if (!file.isEmpty()) ExportVCardTo(file.toStdString(), version);
 }
 
 void TfMain::ExportBirthday2000To(const std::string& path) {
@@ -168,6 +187,19 @@ void TfMain::ImportOldDataFrom(const std::string& path) {
 
 void TfMain::ExportHtmlTo(const std::string& path) {
     const bool written = WhileDisabled(this, [&] { return ExportHTML(app_.Session, path, DisplayedIds()); });
+    ShowText(written ? kTextExportDone : kTextExportFailed,
+             written ? TMsgIcon::Information : TMsgIcon::Error);
+}
+
+void TfMain::ExportICalTo(const std::string& path) {
+    const bool written =
+        WhileDisabled(this, [&] { return ExportICal(app_.Session, app_.Options.RememberTimes, path); });
+    ShowText(written ? kTextExportDone : kTextExportFailed,
+             written ? TMsgIcon::Information : TMsgIcon::Error);
+}
+
+void TfMain::ExportVCardTo(const std::string& path, TVCardVersion version) {
+    const bool written = WhileDisabled(this, [&] { return ExportVCard(app_.Session, version, path); });
     ShowText(written ? kTextExportDone : kTextExportFailed,
              written ? TMsgIcon::Information : TMsgIcon::Error);
 }

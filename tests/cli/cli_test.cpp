@@ -9,6 +9,7 @@
 #include "core/app/data_lock.h"
 #include "core/ini/ini_store.h"
 #include "core/test_support.h"
+#include "core/text/files.h"
 #include "core/text/text_helpers.h"
 
 namespace tw {
@@ -151,6 +152,37 @@ TEST(Cli, ExportsCarryTheEntriesIntoAnotherDataFolder) {
     TRun damaged = Cli(from.Path(), "import '" + from.File("page.html") + ".twf'");
     EXPECT_EQ(damaged.Status, 1);
     EXPECT_EQ(Cli(from.Path(), "list").Out, before);  // nothing lost, nothing added
+}
+
+TEST(Cli, ExportsCalendarAndContactsAndTheContactsComeBack) {
+    test::TTempDir from;
+    ASSERT_EQ(Cli(from.Path(), "add 'Anna Schmidt' 10.05.1994 --email anna@example.org").Status, 0);
+    ASSERT_EQ(Cli(from.Path(), "add 'Carla Ohnejahr' 29.02.9999").Status, 1) << "9999 has no 29 February";
+    ASSERT_EQ(Cli(from.Path(), "add 'Carla Ohnejahr' 28.02.9999").Status, 0);
+
+    TRun calendar = Cli(from.Path(), "export '" + from.File("kalender") + ".ics'");
+    ASSERT_EQ(calendar.Status, 0) << calendar.Err;
+    const std::string ics = test::ReadFile(from.File("kalender.ics"));
+    EXPECT_NE(ics.find("SUMMARY:Anna Schmidt - "), std::string::npos) << ics;
+    EXPECT_NE(ics.find("DTSTART;VALUE=DATE;X-APPLE-OMIT-YEAR=1970:19700228\r\n"), std::string::npos) << ics;
+    EXPECT_NE(ics.find("BEGIN:VALARM"), std::string::npos) << "the options' standard days give alarms";
+
+    for (const char* version : {"", " --vcard 3", " --vcard 4"}) {
+        const std::string file = from.File("kontakte.vcf");
+        TRun exported = Cli(from.Path(), "export '" + file + "'" + version);
+        ASSERT_EQ(exported.Status, 0) << version << exported.Err;
+        EXPECT_NE(
+            test::ReadFile(file).find(std::string(version) == " --vcard 3" ? "VERSION:3.0" : "VERSION:4.0"),
+            std::string::npos)
+            << version;
+        test::TTempDir to;
+        TRun imported = Cli(to.Path(), "import '" + file + "' --mail 1");
+        ASSERT_EQ(imported.Status, 0) << version << imported.Err;
+        EXPECT_EQ(Cli(to.Path(), "list").Out, Cli(from.Path(), "list").Out) << version;
+    }
+    EXPECT_EQ(Cli(from.Path(), "export '" + from.File("k.vcf") + "' --vcard 2.1").Status, 2);
+    EXPECT_FALSE(FileExists(from.File("k.vcf")));
+    EXPECT_EQ(Cli(from.Path(), "export '" + from.File("fehlt/k.ics") + "'").Status, 1);
 }
 
 // Line breaks in a field would start lines of their own in entries.ini: a picture path that a

@@ -10,6 +10,7 @@
 #include "core/importexport/birthday2000.h"
 #include "core/importexport/progress.h"
 #include "core/languages/languages.h"
+#include "core/reminders/due_rule.h"
 #include "ui/import_progress_window.h"
 #include "ui/ui_fixture.h"
 
@@ -88,11 +89,12 @@ TEST_F(TransferCommandsTest, CancelledDialogsDoNothing) {
     const std::string entries_before = ReadFile(fixture.DataDir().File("entries.ini"));
     for (const char* name : {"MainMenu_Programm_Export_Birthday2000", "MainMenu_Programm_Import_Birthday2000",
                              "MainMenu_Programm_Import_WinRemind", "MainMenu_Programm_Import_OldDataFile",
-                             "MainMenu_Programm_Export_HTML"}) {
+                             "MainMenu_Programm_Export_HTML", "MainMenu_Programm_Export_ICal",
+                             "MainMenu_Programm_Export_VCard", "MainMenu_Programm_Export_VCard3"}) {
         ASSERT_TRUE(window.Action(name)->isEnabled()) << name;
         window.Action(name)->trigger();
     }
-    EXPECT_EQ(calls.size(), 5u);
+    EXPECT_EQ(calls.size(), 8u);
     EXPECT_TRUE(fixture.Messages().Boxes.empty());
     EXPECT_EQ(ReadFile(fixture.DataDir().File("entries.ini")), entries_before);
     EXPECT_TRUE(window.isEnabled());
@@ -247,6 +249,53 @@ TEST_F(TransferCommandsTest, HtmlPageFollowsTheListAndAFailedExportKeepsTheEarli
     EXPECT_EQ(fixture.Messages().Boxes.back(), GetText(126));
     EXPECT_EQ(fixture.Messages().Icons.back(), TMsgIcon::Error);
     EXPECT_EQ(ReadFile(fixture.DataDir().File("liste.html")), html);
+}
+
+TEST_F(TransferCommandsTest, CalendarAndContactsGoOutThroughTheMenuAndAFullDiskKeepsTheEarlierFile) {
+    TMainWindowFixture fixture(kTwo);
+    TfMain& window = fixture.Window();
+    std::vector<TChooserCall> calls;
+    const QString calendar = QString::fromStdString(fixture.DataDir().File("kalender"));
+    const QString contacts = QString::fromStdString(fixture.DataDir().File("kontakte.vcf"));
+    const QString old_contacts = QString::fromStdString(fixture.DataDir().File("alt"));
+    AnswerDialogs(window, calls, {calendar, contacts, old_contacts, calendar});
+
+    window.Action("MainMenu_Programm_Export_ICal")->trigger();
+    window.Action("MainMenu_Programm_Export_VCard")->trigger();
+    window.Action("MainMenu_Programm_Export_VCard3")->trigger();
+    EXPECT_EQ(fixture.Messages().Boxes, std::vector<std::string>(3, GetText(125)));
+    const std::string ics = ReadFile(fixture.DataDir().File("kalender.ics"));
+    EXPECT_TRUE(ics.starts_with("BEGIN:VCALENDAR\r\n")) << ics;
+    for (const char* line :
+         {"SUMMARY:Max Muster - ", "DTSTART;VALUE=DATE:19701224", "SUMMARY:Erika Beispiel - "})
+        EXPECT_NE(ics.find(line), std::string::npos) << line;
+    // The fixture's entries keep the standard reminder days: the options' days give the alarms.
+    size_t alarms = 0;
+    for (size_t at = ics.find("BEGIN:VALARM"); at != std::string::npos; at = ics.find("BEGIN:VALARM", at + 1))
+        ++alarms;
+    size_t standard_days = 0;
+    for (int days : kRememberDays)
+        standard_days += TimesContainDays(fixture.App().Options.RememberTimes, days);
+    EXPECT_GT(standard_days, 0u);
+    EXPECT_EQ(alarms, 2 * standard_days);
+    EXPECT_NE(ReadFile(fixture.DataDir().File("kontakte.vcf")).find("VERSION:4.0\r\nUID:"),
+              std::string::npos);
+    EXPECT_NE(ReadFile(fixture.DataDir().File("alt.vcf")).find("BDAY:1970-12-24\r\n"), std::string::npos);
+
+    ASSERT_EQ(calls.size(), 3u);
+    for (const TChooserCall& call : calls) EXPECT_TRUE(call.Save);
+    EXPECT_TRUE(calls[0].Filter.endsWith("|*.ics")) << calls[0].Filter.toStdString();
+    EXPECT_TRUE(calls[1].Filter.endsWith("|*.vcf")) << calls[1].Filter.toStdString();
+    EXPECT_TRUE(calls[2].Filter.endsWith("|*.vcf")) << calls[2].Filter.toStdString();
+
+    {
+        TFileSizeLimit full_disk(ics.size() / 2);
+        window.Action("MainMenu_Programm_Export_ICal")->trigger();
+    }
+    EXPECT_EQ(fixture.Messages().Boxes.back(), GetText(126));
+    EXPECT_EQ(fixture.Messages().Icons.back(), TMsgIcon::Error);
+    EXPECT_EQ(ReadFile(fixture.DataDir().File("kalender.ics")), ics);
+    EXPECT_TRUE(window.isEnabled());
 }
 
 TEST_F(TransferCommandsTest, AFailedBirthday2000ExportKeepsTheEarlierBackup) {

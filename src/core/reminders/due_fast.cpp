@@ -117,7 +117,7 @@ TDueScan ScanDueFolder(const std::string& data_dir, const TIniStore& rem_ini, co
     const bool clean = scan.ForEachEntry([&](const TScannedEntry& scanned) {
         entry.Id = scanned.Id;
         entry.Date = scanned.Date;
-        TRememberTimes times = scanned.Times.Has(rtStandard) ? options.RememberTimes : scanned.Times;
+        const TRememberTimes times = EffectiveTimes(scanned.Times, options.RememberTimes);
         const bool the_day = IsOccurrenceDay(scanned.Civil, today);
         const bool marked = HasMark(scanned, OccurrenceToCheck(entry.Age(), the_day));
         const TDueVerdict verdict =

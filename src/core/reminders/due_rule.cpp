@@ -11,4 +11,11 @@ bool TimesContainDays(TRememberTimes times, int days) {
     return false;
 }
 
+std::vector<int> ReminderDays(TRememberTimes times) {
+    std::vector<int> days;
+    for (int count : kRememberDays)
+        if (TimesContainDays(times, count)) days.push_back(count);
+    return days;
+}
+
 }  // namespace tw

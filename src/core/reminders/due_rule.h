@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "core/entries/remember_sets.h"
 #include "core/text/date_time.h"
 
@@ -21,6 +23,16 @@ inline int OccurrenceToCheck(int age, bool occurrence_day) { return occurrence_d
 /// True when the reminder times hold the element for that many days before the occurrence
 /// (rtStandard is not a day count and never matches).
 bool TimesContainDays(TRememberTimes times, int days);
+
+/// The reminder times that apply to an entry: its own, or the options' when it keeps the
+/// standard set.
+inline TRememberTimes EffectiveTimes(TRememberTimes own, TRememberTimes standard) {
+    return own.Has(rtStandard) ? standard : own;
+}
+
+/// The days before an occurrence on which the times remind, ascending (0 is the day itself);
+/// exactly the day counts for which TimesContainDays is true.
+std::vector<int> ReminderDays(TRememberTimes times);
 
 /// Whether an entry is due, and whether its most recent occurrence was never handled.
 struct TDueVerdict {

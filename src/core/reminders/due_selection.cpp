@@ -66,8 +66,7 @@ void SelectDueEntries(TTWEntries& entries, TTWIniFiles& files, const TTWOptions&
     for (size_t i = 0; i < entries.Count(); ++i) {
         TTWEntry& entry = entries[i];
         if (entry.Missed) continue;
-        TRememberTimes times =
-            entry.RememberTimes.Has(rtStandard) ? options.RememberTimes : entry.RememberTimes;
+        const TRememberTimes times = EffectiveTimes(entry.RememberTimes, options.RememberTimes);
         const TDueVerdict verdict = DecideDue(times, entry.DaysToNext(), IsMarked(entry, files.EntriesIni),
                                               once_day, [&] { return RemindedToday(entry, files.RemIni); });
         // An unhandled entry is flagged so that later checks of this run skip it.

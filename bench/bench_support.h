@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -50,6 +51,56 @@ inline std::string SiblingExecutable(const std::string& name) {
         return "";
     }
     return (exe.parent_path() / name).string();
+}
+
+/// What TimeProcess measured of one run.
+struct TTiming {
+    double Wall = -1;  ///< seconds from start to exit; negative when it failed
+    double User = 0;   ///< user CPU seconds of all its threads
+    double System = 0;
+    double PeakMegabytes = 0;  ///< its peak resident memory
+};
+
+/// Runs the program with its output going to /dev/null (a terminal or pipe would add its own
+/// cost) and measures it from start to exit. Wall is negative (after a message) when it cannot
+/// start or does not exit with 0.
+inline TTiming TimeProcess(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    Clock::time_point start = Clock::now();
+    int err = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (err != 0) {
+        std::fprintf(stderr, "cannot start %s: %s\n", argv[0], std::generic_category().message(err).c_str());
+        return {};
+    }
+    int status = 0;
+    rusage usage{};
+    while (wait4(pid, &status, 0, &usage) < 0)
+        if (errno != EINTR) return {};
+    TTiming timing;
+    timing.Wall = SecondsSince(start);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    timing.User = seconds(usage.ru_utime);
+    timing.System = seconds(usage.ru_stime);
+    timing.PeakMegabytes = Megabytes(static_cast<double>(usage.ru_maxrss) * 1024.0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s did not exit with 0\n", argv[0]);
+        return {};
+    }
+    return timing;
+}
+
+inline double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 /// Runs args[0] with the arguments and waits for it. With output, its standard output is

@@ -42,6 +42,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using tw::bench::Median;
+using tw::bench::TimeProcess;
+using tw::bench::TTiming;
 using tw::bench::Clock;
 using tw::bench::SecondsSince;
 
@@ -198,43 +201,6 @@ std::string FindInPath(const std::string& name) {
 }
 
 // What one run of a program took.
-struct TTiming {
-    double Wall = -1;  // negative when it failed
-    double User = 0;
-};
-
-// Runs the program with its output going to /dev/null (a terminal or pipe would add its own
-// cost) and measures the wall time from start to exit and the user CPU time of all its threads.
-TTiming TimeProcess(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    Clock::time_point start = Clock::now();
-    int err = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (err != 0) {
-        std::fprintf(stderr, "cannot start %s: %s\n", argv[0], std::generic_category().message(err).c_str());
-        return {};
-    }
-    int status = 0;
-    rusage usage{};
-    while (wait4(pid, &status, 0, &usage) < 0)
-        if (errno != EINTR) return {};
-    TTiming timing;
-    timing.Wall = SecondsSince(start);
-    timing.User =
-        static_cast<double>(usage.ru_utime.tv_sec) + static_cast<double>(usage.ru_utime.tv_usec) / 1e6;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "%s did not exit with 0\n", argv[0]);
-        return {};
-    }
-    return timing;
-}
-
 // remind separates its reminders with empty lines, so only lines with text count.
 size_t CountLines(const std::string& text) {
     size_t lines = 0;
@@ -246,12 +212,6 @@ size_t CountLines(const std::string& text) {
         start = end + 1;
     }
     return lines;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 double FilesMegabytes(const std::vector<std::string>& files) {

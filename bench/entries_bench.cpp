@@ -191,7 +191,7 @@ int RunOne(unsigned count) {
     for (size_t i = 0; i < kSortCount; ++i) {
         tw::TListSortState state;
         start = Clock::now();
-        tw::SortRows(rows, kSorts[i].Column, kSorts[i].Ctrl, entries, state);
+        tw::SortRows(rows, kSorts[i].Column, kSorts[i].Ctrl, state);
         result.SortSeconds[i] = SecondsSince(start);
     }
     // The daily check, on a day the generated marks are current for (they count ages to 2025), with

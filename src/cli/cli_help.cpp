@@ -10,7 +10,7 @@ namespace {
 
 // The code tables appear in the help of each command that takes them.
 #define TW_FIELD_CODES                                                                    \
-    "CSV field codes (CODES: in column order, separated by commas, e.g. 0,3,4):\n"       \
+    "CSV field codes (CODES: in column order, separated by commas, e.g. 0,3,4):\n"        \
     "  0 Name        the whole name as stored\n"                                          \
     "  1 First name  the name before its first blank (after it with --last-name-first)\n" \
     "  2 Last name   the name after its first blank (before it with --last-name-first)\n" \
@@ -92,8 +92,7 @@ const TCommandHelp kCommands[] = {
      "                       vCard: also import the ANNIVERSARY dates as wedding anniversaries\n"
      "  --skip-existing      leave out entries whose name and date are already there\n"
      "  --verbose            print a line for each entry added or left out\n"
-     "\n" TW_FIELD_CODES
-     "\n"
+     "\n" TW_FIELD_CODES "\n"
      "Mail choices (--mail):\n"
      "  none  no address\n"
      "  1     the first EMAIL of the contact\n"

@@ -71,7 +71,8 @@ int RunCommandLine(int argc, char** argv, std::span<const TCliCommand> more_comm
             std::fputs(VersionLine().c_str(), stdout);
             return kExitOk;
         } else if (words[i].size() > 1 && words[i][0] == '-') {
-            static constexpr std::string_view kGlobal[] = {"--data-dir", "--program-dir", "--help", "--version"};
+            static constexpr std::string_view kGlobal[] = {"--data-dir", "--program-dir", "--help",
+                                                           "--version"};
             const bool lacks_value = words[i] == "--data-dir" || words[i] == "--program-dir";
             return UsageError(lacks_value ? "option " + words[i] + " needs a value"
                                           : "unknown option " + words[i] + DidYouMean(words[i], kGlobal));

@@ -68,8 +68,9 @@ const TCommandHelp kCommands[] = {
      "Selects as due does, then does for each entry what the reminder window does without a\n"
      "screen: writes the day and occurrence marks and sends the e-mail where the entry's\n"
      "channels ask for it. Prints one line per entry with the mail's outcome. The marks are\n"
-     "the same the desktop program writes, so that the two never remind of the same day twice;\n"
-     "this is the command for a daily job (tagwacht-remind.timer).\n"
+     "those the desktop program writes: with \"Remind only once a day\" on in the options, the\n"
+     "two never remind of the same day twice. This is the command for a daily job\n"
+     "(systemctl --user enable --now tagwacht-remind.timer).\n"
      "\n"
      "  --now  ignore the once-a-day rule\n"},
     {"import", "import FILE [--fields CODES] [--skip-first-line] [--mail none|1|2|3] [--remark CODE]",

@@ -15,6 +15,7 @@ packages=(
     qt6-multimedia-dev qt6-speech-dev qt6-speech-flite-plugin qt6-declarative-dev
     dbus-daemon pulseaudio
     poppler-utils xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core
+    dpkg-dev fakeroot file lintian desktop-file-utils appstream groff-base man-db
 )
 
 missing=()

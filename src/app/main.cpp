@@ -6,6 +6,7 @@
 #include <QThread>
 #include <string>
 
+#include "app/information_switches.h"
 #include "app/startup.h"
 #include "core/app/paths.h"
 #include "core/languages/languages.h"
@@ -20,6 +21,8 @@
 
 int main(int argc, char** argv) {
     using namespace tw;
+    // --help and --version answer before the application object wants a display.
+    if (const std::optional<int> status = AnswerInformationSwitches(argc, argv)) return *status;
     // A restart waits for the old instance's end before the one-instance rule looks.
     const bool previous_ended = WaitForPreviousInstance();
     TTagwachtApplication application(argc, argv);

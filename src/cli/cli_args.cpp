@@ -1,6 +1,10 @@
 #include "cli/cli_args.h"
 
 #include <charconv>
+#include <string_view>
+#include <vector>
+
+#include "cli/cli_help.h"
 
 namespace tw::cli {
 
@@ -25,7 +29,10 @@ bool ParseCommandArgs(const std::vector<std::string>& words, const std::set<std:
         } else if (flags.count(word)) {
             args->Flags.insert(word);
         } else {
-            *error = "unknown option " + word;
+            std::vector<std::string_view> known(with_value.begin(), with_value.end());
+            known.insert(known.end(), flags.begin(), flags.end());
+            known.push_back("--help");
+            *error = "unknown option " + word + DidYouMean(word, known);
             return false;
         }
     }

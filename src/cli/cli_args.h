@@ -19,7 +19,8 @@ struct TCommandArgs {
 };
 
 /// Splits the words after the command. Options named in with_value take the next word; those in
-/// flags take none. False with the error text for an unknown option or a missing value.
+/// flags take none. False with the error text for an unknown option (naming the nearest known one
+/// when it looks like a slip) or a missing value.
 bool ParseCommandArgs(const std::vector<std::string>& words, const std::set<std::string>& with_value,
                       const std::set<std::string>& flags, TCommandArgs* args, std::string* error);
 

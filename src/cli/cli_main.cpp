@@ -2,40 +2,16 @@
 
 #include <clocale>
 #include <cstdio>
+#include <string_view>
 
 #include "cli/cli_context.h"
+#include "cli/cli_help.h"
 #include "cli/entry_commands.h"
 #include "cli/reminder_commands.h"
 #include "core/app/paths.h"
 
 namespace tw::cli {
 namespace {
-
-constexpr const char* kUsage =
-    "usage: tagwacht-cli [--data-dir DIR] [--program-dir DIR] COMMAND [ARGS]\n"
-    "\n"
-    "commands:\n"
-    "  show ID         one entry, a line \"Key: value\" per field\n"
-    "  list [--sort COLUMN [--ctrl]]\n"
-    "                  the main list, columns separated by TAB; sorted as a first click on\n"
-    "                  column 0..7 sorts it (--ctrl as with the Ctrl key held)\n"
-    "  add NAME DATE [--email X] [--remark X] [--event 0|1|2] [--user-event X] [--sex 0|1|2]\n"
-    "                  a new entry with the standard reminder settings (DATE dd.mm.yyyy,\n"
-    "                  year 9999 when unknown); prints its id\n"
-    "  delete ID       removes the entry, its reminder settings, marks and picture\n"
-    "  due [--now]     the entries the daily check selects now: id, name, reminder sentence;\n"
-    "                  --now as \"Jetzt erinnern\" (once-a-day rule off); marks nothing\n"
-    "  remind [--now]  the same, then writes the reminder marks and sends the e-mails the\n"
-    "                  entries ask for; one line per entry with the mail's outcome\n"
-    "  import FILE [--fields CODES] [--skip-first-line] [--mail none|1|2|3] [--remark CODE]\n"
-    "                  by extension: .twf .csv .txt .geb .bkp .twd .vcf; CODES are the CSV field\n"
-    "                  codes in column order (default 0,3)\n"
-    "  export FILE [--fields CODES] [--separator C] [--no-quotes] [--last-name-first] [--store]\n"
-    "                  by extension: .twf .csv .txt .geb .html .htm .pdf (CSV default fields 0,3,4,5)\n"
-    "                  .ics (calendar) .vcf (contacts; --vcard 3 for vCard 3.0, default 4.0)\n"
-    "\n"
-    "The data folder is --data-dir, else TAGWACHT_DATA_DIR, else savedir.txt in the program\n"
-    "folder, else $XDG_DATA_HOME/Tagwacht.\n";
 
 // The commands that need nothing but the core's own code.
 const TCliCommand kLeanCommands[] = {{"show", RunShow, TDataAccess::ReadIfBusy},
@@ -47,9 +23,35 @@ const TCliCommand kLeanCommands[] = {{"show", RunShow, TDataAccess::ReadIfBusy},
 }  // namespace
 
 int UnknownCommand(const std::string& command) {
-    std::fprintf(stderr, "tagwacht-cli: unknown command \"%s\"\n\n%s", command.c_str(), kUsage);
+    std::vector<std::string_view> names;
+    for (const TCommandHelp& help : CommandHelps()) names.push_back(help.Name);
+    std::fprintf(stderr, "tagwacht-cli: unknown command \"%s\"%s\nSee \"tagwacht-cli --help\".\n",
+                 command.c_str(), DidYouMean(command, names).c_str());
     return kExitUsage;
 }
+
+namespace {
+
+// help [COMMAND]: the overview on standard output, or the command's help.
+int RunHelp(const std::vector<std::string>& rest) {
+    if (rest.empty()) {
+        std::fputs(UsageText().c_str(), stdout);
+        return kExitOk;
+    }
+    if (rest.size() > 1) return UsageError("usage: help [COMMAND]");
+    const TCommandHelp* help = FindCommandHelp(rest[0]);
+    if (!help) return UnknownCommand(rest[0]);
+    std::fputs(CommandHelpText(*help).c_str(), stdout);
+    return kExitOk;
+}
+
+bool AsksForHelp(const std::vector<std::string>& words) {
+    for (const std::string& word : words)
+        if (word == "--help" || word == "-h") return true;
+    return false;
+}
+
+}  // namespace
 
 int RunCommandLine(int argc, char** argv, std::span<const TCliCommand> more_commands,
                    int (*other)(const std::string& command, char** argv)) {
@@ -63,18 +65,36 @@ int RunCommandLine(int argc, char** argv, std::span<const TCliCommand> more_comm
             (words[i] == "--data-dir" ? data_dir : program_dir) = words[i + 1];
             ++i;
         } else if (words[i] == "--help" || words[i] == "-h") {
-            std::fputs(kUsage, stdout);
+            std::fputs(UsageText().c_str(), stdout);
             return kExitOk;
+        } else if (words[i] == "--version") {
+            std::fputs(VersionLine().c_str(), stdout);
+            return kExitOk;
+        } else if (words[i].size() > 1 && words[i][0] == '-') {
+            static constexpr std::string_view kGlobal[] = {"--data-dir", "--program-dir", "--help",
+                                                           "--version"};
+            const bool lacks_value = words[i] == "--data-dir" || words[i] == "--program-dir";
+            return UsageError(lacks_value ? "option " + words[i] + " needs a value"
+                                          : "unknown option " + words[i] + DidYouMean(words[i], kGlobal));
         } else {
             break;
         }
     }
     if (i >= words.size()) {
-        std::fputs(kUsage, stderr);
+        std::fputs(UsageText().c_str(), stderr);
         return kExitUsage;
     }
     const std::string command = words[i];
     const std::vector<std::string> rest(words.begin() + static_cast<std::ptrdiff_t>(i) + 1, words.end());
+
+    if (command == "help") return RunHelp(rest);
+    const TCommandHelp* help = FindCommandHelp(command);
+    if (!help) return UnknownCommand(command);
+    // Help needs neither the data folder nor the other half of the command line.
+    if (AsksForHelp(rest)) {
+        std::fputs(CommandHelpText(*help).c_str(), stdout);
+        return kExitOk;
+    }
 
     const TCliCommand* found = nullptr;
     for (std::span<const TCliCommand> commands : {std::span<const TCliCommand>(kLeanCommands), more_commands})

@@ -17,13 +17,15 @@ struct TCliCommand {
     TEntryFiles EntryFiles = TEntryFiles::Load;
 };
 
-/// Reads the global options and the command and runs it on the data folder. The commands of
-/// tagwacht-cli itself (show, list, add, delete, due) are always there, more come from the caller;
-/// any other goes to other, which gets the command's name and returns the exit status.
+/// Reads the global options and the command and runs it on the data folder. --help, --version,
+/// help [COMMAND] and COMMAND --help print without opening it. The commands of tagwacht-cli itself
+/// (show, list, add, delete, due) are always there, more come from the caller; any other command
+/// of the help's list goes to other, which gets the command's name and returns the exit status. A
+/// name that is no command is refused with the nearest command's name.
 int RunCommandLine(int argc, char** argv, std::span<const TCliCommand> more_commands,
                    int (*other)(const std::string& command, char** argv));
 
-/// Says that the command is unknown, with the usage; the exit status of a wrong use.
+/// Says that the command is unknown, naming the nearest one; the exit status of a wrong use.
 int UnknownCommand(const std::string& command);
 
 }  // namespace tw::cli

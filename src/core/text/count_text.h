@@ -2,11 +2,10 @@
 
 #include <string>
 
+#include "core/text/version.h"
+
 namespace tw {
 
-inline constexpr int kVersionMajor = 6;
-inline constexpr int kVersionMinor = 3;
-inline constexpr int kVersionRelease = 2;
 /// A test version, shown as such in the about window.
 inline constexpr bool kVersionBeta = false;
 

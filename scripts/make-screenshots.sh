@@ -153,7 +153,7 @@ shoot_language() {
     local options=$TAGWACHT_DATA_DIR/options.ini
     set_ini "$options" Language CurrentLang "$language_file"
     set_ini "$options" window maximized 0
-    set_ini "$options" window width 900
+    set_ini "$options" window width 1010
     set_ini "$options" window height 600
     set_ini "$options" window left 0
     set_ini "$options" window top 0
@@ -205,9 +205,8 @@ shoot_language() {
     xdotool windowfocus --sync "$main"
     xdotool key --clearmodifiers ctrl+o
     options_window=$(new_window "$main")
-    # A click on the first tab puts the focus on the tab bar; the arrow keys then walk the tabs.
-    xdotool mousemove --window "$options_window" 40 68 click 1
-    xdotool key Right Right Right
+    # The new window has the keyboard; Ctrl+Tab walks the tabs from the first one.
+    xdotool key --clearmodifiers ctrl+Tab ctrl+Tab ctrl+Tab
     shoot "$options_window" "$pictures/options-mail.png"
     stop_program
 }

@@ -721,7 +721,7 @@ void TfMain::PlaceFromOptions() {
     for (size_t column = 0; column < options.ColumnWidths.size() && column < size_t(kListColumns); ++column) {
         const bool last = column + 1 == size_t(kListColumns);
         const int width = last && column < design.ColumnWidths.size() ? design.ColumnWidths[column]
-                                                                        : options.ColumnWidths[column];
+                                                                      : options.ColumnWidths[column];
         list_->setColumnWidth(static_cast<int>(column), width);
     }
     if (options.Maximized) {

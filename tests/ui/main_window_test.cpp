@@ -69,7 +69,8 @@ TEST_F(MainWindowTest, PlacingFromTheOptionsKeepsEveryColumnVisible) {
     window.PlaceFromOptions();
     const TWindowLayout design = DesignLayout();
     for (int column = 1; column < kListColumns; ++column)
-        EXPECT_EQ(window.List()->columnWidth(column), design.ColumnWidths[static_cast<size_t>(column)]) << column;
+        EXPECT_EQ(window.List()->columnWidth(column), design.ColumnWidths[static_cast<size_t>(column)])
+            << column;
 }
 
 TEST_F(MainWindowTest, RefreshListKeepsTheDirectionAndCounts) {

@@ -29,12 +29,14 @@ TEST(ManualFile, TheLanguagesOwnManualWhenItExistsElseTheGermanOne) {
     } cases[] = {
         {"manual/en/index.html", program.File("manual/en/index.html")},
         {"manual/index.html", german},
-        {"", german},                                   // the file names no manual
-        {"manual/fr/index.html", german},               // named but not installed
-        {"manual/en", german},                          // a folder is not a page
-        {elsewhere.File("index.html"), german},         // absolute: outside the program folder
-        {"manual/../../" + std::filesystem::path(elsewhere.Path()).filename().string() + "/index.html", german},
-        {"manual/en/../en/index.html", german},         // ".." is never followed
+        {"", german},                            // the file names no manual
+        {"manual/fr/index.html", german},        // named but not installed
+        {"manual/en", german},                   // a folder is not a page
+        {elsewhere.File("index.html"), german},  // absolute: outside the program folder
+        // an existing page reached through ".."
+        {"manual/../../" + std::filesystem::path(elsewhere.Path()).filename().string() + "/index.html",
+         german},
+        {"manual/en/../en/index.html", german},  // ".." is never followed
     };
     for (const auto& c : cases) EXPECT_EQ(ManualFile(program.Path(), c.Named), c.Expected) << c.Named;
 }

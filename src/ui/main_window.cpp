@@ -27,6 +27,7 @@
 #include "core/languages/text_ids.h"
 #include "core/net/site_url.h"
 #include "core/operations/entry_operations.h"
+#include "core/options/options.h"
 #include "core/text/clock.h"
 #include "core/text/count_text.h"
 #include "core/text/date_text.h"
@@ -719,8 +720,14 @@ TWindowLayout TfMain::CurrentLayout() const {
 
 void TfMain::PlaceFromOptions() {
     const TTWOptions& options = app_.Options;
-    for (size_t column = 0; column < options.ColumnWidths.size() && column < size_t(kListColumns); ++column)
-        list_->setColumnWidth(static_cast<int>(column), options.ColumnWidths[column]);
+    // The last column ("Kommentar") is never stored; it keeps the width it was designed with.
+    const TWindowLayout design = DesignLayout();
+    for (size_t column = 0; column < options.ColumnWidths.size() && column < size_t(kListColumns); ++column) {
+        const bool last = column + 1 == size_t(kListColumns);
+        const int width = last && column < design.ColumnWidths.size() ? design.ColumnWidths[column]
+                                                                      : options.ColumnWidths[column];
+        list_->setColumnWidth(static_cast<int>(column), width);
+    }
     if (options.Maximized) {
         setWindowState(windowState() | Qt::WindowMaximized);
         return;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/app/manual_file.h"
 #include "core/languages/languages.h"
 #include "core/languages/text_ids.h"
 #include "core/text/count_text.h"
@@ -37,7 +38,8 @@ bool TTagwacht::Construct(const TStartupSettings& settings, const std::function<
     // The folder's lock is held for the whole run; a second instance, started on purpose while
     // another one runs, shows the entries but writes nothing.
     if (!Session.Open(settings.ProgramDir, settings.DataDir, error, TDataAccess::ReadIfBusy)) return false;
-    HelpFile = Session.ProgramDir + "/manual/index.html";
+    // A change of language restarts the program, so the manual is chosen once here.
+    HelpFile = ManualFile(Session.ProgramDir, Session.Languages ? Session.Languages->CurrentManual() : "");
     Online = false;
     // Read once, before anything is shown; their messages are German whatever the language.
     GiftTips.RefreshOnline(Online);

@@ -36,7 +36,7 @@ class TTagwacht {
     TTagwacht& operator=(const TTagwacht&) = delete;
 
     TCoreSession Session;  ///< folders, the four data files, languages, entries
-    std::string HelpFile;  ///< ProgramDir + "/manual/index.html"
+    std::string HelpFile;  ///< the current language's manual, else ProgramDir + "/manual/index.html"
     TListSortState Sort;   ///< the main list's sort state, stored in options.ini
     bool Online = false;   ///< the update server answered in this run
     TTWOptions Options;

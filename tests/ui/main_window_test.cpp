@@ -11,8 +11,10 @@
 #include <QTextBrowser>
 #include <cstdlib>
 
+#include "core/entries/list_view.h"
 #include "core/ini/ini_store.h"
 #include "core/languages/languages.h"
+#include "core/options/options.h"
 #include "core/text/text_helpers.h"
 #include "ui/background_check.h"
 #include "ui/entry_list_model.h"
@@ -57,6 +59,18 @@ TEST_F(MainWindowTest, HeaderClicksSortThroughTheCoreAndAlternate) {
     EXPECT_EQ(fixture.ListedNames(), (std::vector<std::string>{"anton", "Berta", "Dora", "Clara"}));
     window.ColumnClick(2, true);  // the whole date with Ctrl, inverted on the second click
     EXPECT_EQ(fixture.ListedNames(), (std::vector<std::string>{"Clara", "Berta", "anton", "Dora"}));
+}
+
+// The stored widths cover every column but the last, which keeps its designed width: a start
+// must not leave the remark column zero wide and the remarks out of sight.
+TEST_F(MainWindowTest, PlacingFromTheOptionsKeepsEveryColumnVisible) {
+    TMainWindowFixture fixture(kFour);
+    TfMain& window = fixture.Window();
+    window.PlaceFromOptions();
+    const TWindowLayout design = DesignLayout();
+    for (int column = 1; column < kListColumns; ++column)
+        EXPECT_EQ(window.List()->columnWidth(column), design.ColumnWidths[static_cast<size_t>(column)])
+            << column;
 }
 
 TEST_F(MainWindowTest, RefreshListKeepsTheDirectionAndCounts) {

@@ -53,6 +53,7 @@ bool TTWLanguages::LoadLanguages() {
         language.Language = language.IniFile->ReadString("Information", "Language", "");
         language.MadeBy = language.IniFile->ReadString("Information", "MadeBy", "");
         language.Locale = language.IniFile->ReadString("Information", "Locale", "");
+        language.Manual = language.IniFile->ReadString("Information", "Manual", "");
         language.EMail = language.IniFile->ReadString("Information", "EMail", "");
         Languages.push_back(std::move(language));
     }
@@ -148,6 +149,11 @@ std::string GetText(int number) { return g_languages ? g_languages->GetText(numb
 std::string TTWLanguages::CurrentLocale() const {
     const int index = IndexOfLanguage(Current);
     return index < 0 ? std::string() : Languages[static_cast<size_t>(index)].Locale;
+}
+
+std::string TTWLanguages::CurrentManual() const {
+    const int index = IndexOfLanguage(Current);
+    return index < 0 ? std::string() : Languages[static_cast<size_t>(index)].Manual;
 }
 
 }  // namespace tw

@@ -17,6 +17,9 @@ struct TTWLanguage {
     /// Name of the locale whose month and day names go with the texts ("de_DE"), [Information]
     /// Locale; empty when the file names none.
     std::string Locale;
+    /// The language's manual, relative to the program folder ("manual/en/index.html"),
+    /// [Information] Manual; empty when the file names none.
+    std::string Manual;
     std::unique_ptr<TIniStore> IniFile;  ///< the open file, kept until the program ends
     std::vector<std::string> Texts;      ///< [Strings] texts; filled for the current language only
     std::vector<std::string> Numbers;    ///< [Strings] keys, index-aligned with Texts
@@ -57,6 +60,8 @@ class TTWLanguages {
     const std::string& LanguageDir() const { return language_dir_; }
     /// The current language's Locale; empty when it names none or no language is current.
     std::string CurrentLocale() const;
+    /// The current language's Manual; empty when it names none or no language is current.
+    std::string CurrentManual() const;
 
   private:
     std::vector<std::string> ScanFolder() const;

@@ -152,7 +152,7 @@ TEST_P(LanguageFileTest, InformationMakesItAUsableLanguage) {
     EXPECT_FALSE(Language().MadeBy.empty());
     EXPECT_FALSE(Language().EMail.empty());
     EXPECT_EQ(Language().IniFile->ReadSection("Information"),
-              (std::vector<std::string>{"Language", "MadeBy", "EMail", "Locale"}));
+              (std::vector<std::string>{"Language", "MadeBy", "EMail", "Locale", "Manual"}));
     EXPECT_EQ(messages_.Boxes, std::vector<std::string>{});
 }
 

@@ -5,6 +5,7 @@
 #include "core/app/core_session.h"
 #include "core/importexport/import_result.h"
 
+
 namespace tw {
 
 /// The data file of the program's versions up to 5.5 (".twd"): one byte N, the number of
@@ -18,6 +19,7 @@ struct TOldDataOutcome {
     int Imported = 0;   ///< entries added (0 unless Done)
     int Skipped = 0;    ///< records not added: invalid ones and those missing from a short file
     std::string Error;  ///< why it failed
+    TImportReport Report;  ///< the entries added and each record left out with its reason
 };
 
 /// Adds every record of an old data file as a new entry with the standard reminder settings and
@@ -29,7 +31,9 @@ struct TOldDataOutcome {
 /// ones as skipped; no byte beyond the end of the file is used. Failed, adding nothing, when the
 /// file cannot be read, is empty, claims records but holds none of them whole, or holds a date
 /// that is no valid date. Every change is on disk
-/// when the call returns.
-TOldDataOutcome ImportOldData(TCoreSession& session, const std::string& file_name);
+/// when the call returns. With options.SkipExisting a record whose name and date are in the list
+/// already is left out and counted.
+TOldDataOutcome ImportOldData(TCoreSession& session, const std::string& file_name,
+                              const TImportOptions& options = {});
 
 }  // namespace tw

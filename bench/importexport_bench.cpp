@@ -1,5 +1,6 @@
-// Times the import and export jobs at 10,000 and 100,000 entries: CSV export and import, archive
-// export and import, HTML and PDF export. Each figure is also given per entry, so growth faster
+// Times the import and export jobs at 10,000 and 100,000 entries: CSV export and import (and the
+// same import again, skipping the entries already in the list), archive export and import, HTML
+// and PDF export. Each figure is also given per entry, so growth faster
 // than linear shows as a rising per-entry time.
 
 #include <cstdio>
@@ -79,6 +80,12 @@ bool RunSize(unsigned count, size_t column, std::vector<TJob>& jobs) {
             return tw::ImportCSV(target, settings, csv_file).Result != tw::TCsvImportResult::Failed &&
                    target.Entries.Count() == count;
         });
+        // The same file again, leaving out what the list holds: every line is looked up.
+        settings.SkipExisting = true;
+        time(6, [&] {
+            const tw::TCsvImportOutcome again = tw::ImportCSV(target, settings, csv_file);
+            return again.Report.Added == 0 && again.Report.Skipped.size() == count && target.Entries.Count() == count;
+        });
     }
     const std::string archive = files.Path() + "/backup.twf";
     time(2, [&] { return tw::ExportArchive(source, archive, tw::TArchiveCompression::Deflate); });
@@ -105,7 +112,8 @@ int main() {
         return 1;
     }
     std::vector<TJob> jobs = {{"CSV export"},     {"CSV import"},  {"archive export"},
-                              {"archive import"}, {"HTML export"}, {"PDF export"}};
+                              {"archive import"}, {"HTML export"}, {"PDF export"},
+                              {"CSV skip-exist."}};
     const unsigned sizes[2] = {10000, 100000};
     for (size_t column = 0; column < 2; ++column)
         if (!RunSize(sizes[column], column, jobs)) return 1;

@@ -26,7 +26,7 @@ namespace tw {
 namespace {
 
 constexpr int kClientWidth = 500;
-constexpr int kClientHeight = 400;
+constexpr int kClientHeight = 450;
 
 }  // namespace
 

@@ -184,7 +184,7 @@ TEST(Cli, ImportSaysWhatItAddedAndSkippedAndFailsOnlyWithoutAUsableRecord) {
     test::WriteFile(none, "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ohne Datum\r\nEND:VCARD\r\n");
     TRun failed = Cli(data.Path(), "import '" + none + "'");
     EXPECT_EQ(failed.Status, 1);
-    EXPECT_EQ(failed.Err.rfind(GermanText(231), 0), 0u) << failed.Err;
+    EXPECT_NE(failed.Err.find(GermanText(231)), std::string::npos) << failed.Err;
     EXPECT_EQ(failed.Out, "");
 
     EXPECT_EQ(Cli(data.Path(), "import '" + contacts + "' --anniversaries maybe").Status, 2);

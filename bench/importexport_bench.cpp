@@ -84,7 +84,8 @@ bool RunSize(unsigned count, size_t column, std::vector<TJob>& jobs) {
         settings.SkipExisting = true;
         time(6, [&] {
             const tw::TCsvImportOutcome again = tw::ImportCSV(target, settings, csv_file);
-            return again.Report.Added == 0 && again.Report.Skipped.size() == count && target.Entries.Count() == count;
+            return again.Report.Added == 0 && again.Report.Skipped.size() == count &&
+                   target.Entries.Count() == count;
         });
     }
     const std::string archive = files.Path() + "/backup.twf";
@@ -111,9 +112,8 @@ int main() {
         std::fprintf(stderr, "no off-screen Qt Gui for the PDF\n");
         return 1;
     }
-    std::vector<TJob> jobs = {{"CSV export"},     {"CSV import"},  {"archive export"},
-                              {"archive import"}, {"HTML export"}, {"PDF export"},
-                              {"CSV skip-exist."}};
+    std::vector<TJob> jobs = {{"CSV export"},  {"CSV import"}, {"archive export"}, {"archive import"},
+                              {"HTML export"}, {"PDF export"}, {"CSV skip-exist."}};
     const unsigned sizes[2] = {10000, 100000};
     for (size_t column = 0; column < 2; ++column)
         if (!RunSize(sizes[column], column, jobs)) return 1;

@@ -50,7 +50,8 @@ std::vector<int> CollectionIds(const TCoreSession& session) {
 
 // The skipped records, one per line, on standard error.
 void ListSkipped(const TImportReport& report) {
-    for (const TSkippedRecord& skipped : report.Skipped) std::fprintf(stderr, "%s\n", SkippedRecordLine(skipped).c_str());
+    for (const TSkippedRecord& skipped : report.Skipped)
+        std::fprintf(stderr, "%s\n", SkippedRecordLine(skipped).c_str());
 }
 
 // An import that ran to its end: its outcome and "N entries added, M records skipped" on standard
@@ -121,7 +122,8 @@ int RunImport(TCoreSession& session, const std::vector<std::string>& words) {
         settings.SkipExisting = options.SkipExisting;
         return ReportCsvImport(ImportCSV(session, settings, file), verbose);
     }
-    if (extension == ".geb") return ReportCsvImport(ImportBirthday2000(session, file, options.SkipExisting), verbose);
+    if (extension == ".geb")
+        return ReportCsvImport(ImportBirthday2000(session, file, options.SkipExisting), verbose);
     if (extension == ".bkp") {
         // A file cut off inside a block keeps its complete blocks; the cut-off one is reported.
         if (ImportWinRemind(session, file, &error, options, &report) || report.Added > 0)

@@ -214,8 +214,9 @@ void TfImportCSV::CreateControls() {
         QStringLiteral("entsprechend an. Mehr dazu finden Sie in der Hilfe."),
     };
     for (int i = 0; i < 4; ++i) middle->addWidget(NewLabel(this, names[i], captions[i]));
-    cSkipExisting_ = Named(new QCheckBox(QStringLiteral("Einträge überspringen, die schon in der Liste stehen"), this),
-                           "cSkipExisting");
+    cSkipExisting_ =
+        Named(new QCheckBox(QStringLiteral("Einträge überspringen, die schon in der Liste stehen"), this),
+              "cSkipExisting");
     middle->addSpacing(4);
     middle->addWidget(cSkipExisting_);
 

@@ -72,10 +72,12 @@ void TfImportOutlook::CreateControls() {
     choices->addWidget(rMail_, 1, Qt::AlignTop);
     choices->addWidget(rRemark_, 1);
 
-    cAnniversaries_ = Named(new QCheckBox(QStringLiteral("Hochzeitstage als eigene Einträge übernehmen"), this),
-                            "cAnniversaries");
-    cSkipExisting_ = Named(new QCheckBox(QStringLiteral("Einträge überspringen, die schon in der Liste stehen"), this),
-                           "cSkipExisting");
+    cAnniversaries_ =
+        Named(new QCheckBox(QStringLiteral("Hochzeitstage als eigene Einträge übernehmen"), this),
+              "cAnniversaries");
+    cSkipExisting_ =
+        Named(new QCheckBox(QStringLiteral("Einträge überspringen, die schon in der Liste stehen"), this),
+              "cSkipExisting");
 
     auto* middle = new QVBoxLayout;
     middle->setContentsMargins(8, 6, 8, 6);

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "core/importexport/progress.h"
-#include "core/text/date_text.h"
 #include "core/languages/languages.h"
 #include "core/languages/text_ids.h"
+#include "core/text/date_text.h"
 #include "ui/translation.h"
 #include "ui/ui_fixture.h"
 #include "ui/widgets/radio_group.h"
@@ -146,7 +146,8 @@ TEST_F(ImportContactsWindowTest, AFileWithoutContactsIsReportedAndChangesNothing
         {Fixture("not_a_vcard.vcf"), no_vcard, true},
         {files_.File("liste.vcf"), no_vcard, true},
         {files_.File("binaer.vcf"), no_vcard, true},
-        {files_.File("leer.vcf"), ImportDoneBox(kTextImportDone, 0, 0), false},  // an address book without contacts
+        {files_.File("leer.vcf"), ImportDoneBox(kTextImportDone, 0, 0),
+         false},  // an address book without contacts
     };
     const std::string before = EntriesOnDisk();
     for (const Case& c : cases) {
@@ -192,7 +193,9 @@ TEST_F(ImportContactsWindowTest, AFolderOfCardsIsImportedFileByFile) {
 
 TEST_F(ImportContactsWindowTest, AnniversariesAndDuplicatesFollowTheChoicesOfEachOpening) {
     const std::string file = Fixture("anniversaries/anniversary.vcf");
-    auto check_box = [this](const char* name) { return import_.findChild<QCheckBox*>(QString::fromLatin1(name)); };
+    auto check_box = [this](const char* name) {
+        return import_.findChild<QCheckBox*>(QString::fromLatin1(name));
+    };
     Open();
     ASSERT_TRUE(check_box("cAnniversaries") && check_box("cSkipExisting"));
     EXPECT_TRUE(check_box("cAnniversaries")->isChecked());

@@ -129,7 +129,8 @@ TEST_F(TransferCommandsTest, EmptyDamagedOrForeignFilesChangeNothing) {
                                    std::string(name) == "MainMenu_Programm_Import_Birthday2000";
             ASSERT_EQ(fixture.Messages().Boxes.size(), 1u) << label << " " << name;
             if (no_record)
-                EXPECT_TRUE(StartsWith(fixture.Messages().Boxes[0], GetText(231))) << fixture.Messages().Boxes[0];
+                EXPECT_TRUE(StartsWith(fixture.Messages().Boxes[0], GetText(231)))
+                    << fixture.Messages().Boxes[0];
             else
                 EXPECT_EQ(fixture.Messages().Boxes[0], GetText(132)) << label << " " << name;
             EXPECT_EQ(fixture.Messages().Icons, std::vector<TMsgIcon>{TMsgIcon::Error})

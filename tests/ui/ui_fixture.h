@@ -42,7 +42,9 @@ inline std::string ImportDoneBox(int outcome_text, long long added, long long sk
 }
 
 /// True when the text starts with the prefix.
-inline bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+inline bool StartsWith(const std::string& text, const std::string& prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
 
 /// A data folder with entries, the application object built on it with the shipped language
 /// files, and the main window loaded as start-up loads it; message boxes are recorded. The

@@ -159,10 +159,10 @@ void ReportInvalidEntries(TIniStore& entries_ini, const TTWEntries& imported, TI
         const bool numbered = ec == std::errc() && end == section.data() + section.size() && id >= 0;
         if (numbered && imported.FindId(id)) continue;
         const std::string name = entries_ini.ReadString(section, "Name", "");
-        AddSkipped(report,
-                   numbered ? RecordLabel(kTextLabelEntry, static_cast<size_t>(id), name)
-                            : "[" + section + "]",
-                   GetText(kTextSkipEntryInvalid));
+        AddSkipped(
+            report,
+            numbered ? RecordLabel(kTextLabelEntry, static_cast<size_t>(id), name) : "[" + section + "]",
+            GetText(kTextSkipEntryInvalid));
     }
 }
 
@@ -194,8 +194,8 @@ TImportResult UnpackAndAdd(TCoreSession& session, const std::string& file_name, 
 
 }  // namespace
 
-TImportResult ImportArchive(TCoreSession& session, const std::string& file_name, const TImportOptions& options,
-                            TImportReport* report) {
+TImportResult ImportArchive(TCoreSession& session, const std::string& file_name,
+                            const TImportOptions& options, TImportReport* report) {
     TImportReport done;
     if (report) *report = {};
     if (!FileExists(file_name)) return TImportResult::Failed;

@@ -124,7 +124,8 @@ TCardEntries EntriesFromCard(const TVCard& card, int mail_choice, int remark_cho
     };
     const bool has_anniversary = anniversaries && contact.AnniversaryText;
     if (contact.BirthdayText) take(contact.Birthday, contact.BirthdayText, 0, kTextSkipBirthdayUnreadable);
-    if (has_anniversary) take(contact.Anniversary, contact.AnniversaryText, 1, kTextSkipAnniversaryUnreadable);
+    if (has_anniversary)
+        take(contact.Anniversary, contact.AnniversaryText, 1, kTextSkipAnniversaryUnreadable);
     if (!contact.BirthdayText && !has_anniversary) result.Skipped.push_back(GetText(kTextSkipNoBirthday));
     return result;
 }
@@ -222,7 +223,8 @@ struct TCardFile {
 // started, already in the report.
 TContactsImportResult ImportCardFiles(TCoreSession& session, const std::vector<TCardFile>& card_files,
                                       TImportReport skipped_before, int mail_choice, int remark_choice,
-                                      const TImportOptions& options, std::string* error, TImportReport* report) {
+                                      const TImportOptions& options, std::string* error,
+                                      TImportReport* report) {
     size_t total = 0;
     for (const TCardFile& file : card_files) total += file.Cards;
     TProgressRun progress(true, total > INT_MAX ? INT_MAX : static_cast<int>(total), false);
@@ -237,7 +239,8 @@ TContactsImportResult ImportCardFiles(TCoreSession& session, const std::vector<T
         while (reader.Next(card)) {
             ++position;
             TCardEntries entries = EntriesFromCard(card, mail_choice, remark_choice, options.Anniversaries);
-            const std::string label = RecordLabel(kTextLabelContact, static_cast<size_t>(position), entries.Name);
+            const std::string label =
+                RecordLabel(kTextLabelContact, static_cast<size_t>(position), entries.Name);
             for (TTWEntry& entry : entries.Entries) batch.Add(std::move(entry), label);
             for (std::string& reason : entries.Skipped) batch.Skip(label, std::move(reason));
             // Skipped contacts count as progress too, so a cancel is never held up by them.
@@ -288,12 +291,13 @@ TContactsImportResult ImportContacts(TCoreSession& session, const std::string& f
     // vCard file at all.
     if (file.Cards == 0)
         return IsBlankText(file.Text) ? TContactsImportResult::Done : TContactsImportResult::Failed;
-    return ImportCardFiles(session, {std::move(file)}, {}, mail_choice, remark_choice, options, error, report);
+    return ImportCardFiles(session, {std::move(file)}, {}, mail_choice, remark_choice, options, error,
+                           report);
 }
 
 TContactsImportResult ImportContactsFolder(TCoreSession& session, const std::string& folder, int mail_choice,
-                                           int remark_choice, std::string* error, const TImportOptions& options,
-                                           TImportReport* report) {
+                                           int remark_choice, std::string* error,
+                                           const TImportOptions& options, TImportReport* report) {
     if (error) error->clear();
     if (report) *report = {};
     std::error_code ec;
@@ -312,7 +316,8 @@ TContactsImportResult ImportContactsFolder(TCoreSession& session, const std::str
     std::vector<TCardFile> card_files;
     TImportReport unusable;
     auto skip_file = [&](const std::filesystem::path& path) {
-        AddSkipped(unusable, Format(GetText(kTextLabelFile), {path.filename().string()}), GetText(kTextSkipNoVCard));
+        AddSkipped(unusable, Format(GetText(kTextLabelFile), {path.filename().string()}),
+                   GetText(kTextSkipNoVCard));
     };
     for (const std::filesystem::path& path : paths) {
         std::string bytes;
@@ -334,8 +339,8 @@ TContactsImportResult ImportContactsFolder(TCoreSession& session, const std::str
         if (report) *report = unusable;
         return paths.empty() || unusable_file ? TContactsImportResult::Failed : TContactsImportResult::Done;
     }
-    return ImportCardFiles(session, card_files, std::move(unusable), mail_choice, remark_choice, options, error,
-                           report);
+    return ImportCardFiles(session, card_files, std::move(unusable), mail_choice, remark_choice, options,
+                           error, report);
 }
 
 TContactsImportResult ImportContactsFrom(TCoreSession& session, const std::string& path, int mail_choice,
@@ -349,7 +354,8 @@ TContactsImportResult ImportContactsFrom(TCoreSession& session, const std::strin
 
 TContactsImportReport ReportContactsImport(TContactsImportResult result, const std::string& error,
                                            const TImportReport* import_report) {
-    if (import_report && (result == TContactsImportResult::Done || result == TContactsImportResult::Skipped)) {
+    if (import_report &&
+        (result == TContactsImportResult::Done || result == TContactsImportResult::Skipped)) {
         const TImportMessage message = ImportDoneMessage(*import_report);
         return {message.Text, message.Error, message.Imported};
     }

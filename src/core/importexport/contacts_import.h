@@ -40,14 +40,14 @@ enum TRemarkChoice {
 /// holds, as text without the vCard escapes. Empty when the card lacks the field.
 struct TContact {
     std::string FullName;  ///< FN; without FN the parts of N (given, additional, family, suffix)
-    std::optional<TVCardDate> Birthday;                       ///< BDAY; nothing when missing or not a date
+    std::optional<TVCardDate> Birthday;       ///< BDAY; nothing when missing or not a date
     std::optional<std::string> BirthdayText;  ///< the BDAY value as written; nothing without BDAY
     /// The first anniversary in any of the forms address books write: ANNIVERSARY (vCard 4.0),
     /// X-ANNIVERSARY, X-EVOLUTION-ANNIVERSARY, X-MS-ANNIVERSARY, X-KADDRESSBOOK-X-Anniversary, and
     /// Apple's X-ABDATE whose X-ABLabel of the same group is "_$!<Anniversary>!$_". Nothing when
     /// missing or not a date.
     std::optional<TVCardDate> Anniversary;
-    std::optional<std::string> AnniversaryText;  ///< that value as written; nothing without one
+    std::optional<std::string> AnniversaryText;               ///< that value as written; nothing without one
     std::string Email1Address, Email2Address, Email3Address;  ///< the 1st, 2nd and 3rd EMAIL
     std::string NickName;                                     ///< NICKNAME
     std::string WebPage;                                      ///< URL
@@ -70,8 +70,8 @@ std::optional<TDateTime> ContactDate(const TVCardDate& date);
 /// entry with the standard reminder settings, ids by NextFreeId, to the data files and to
 /// session.Entries. With options.Anniversaries, a contact's anniversary becomes a wedding-day
 /// entry (Event 1) of the same name as well; with options.SkipExisting, an entry whose name and
-/// date are in the list already is left out and reported. mail_choice: kMailNone or 1..3 (anything else counts as none);
-/// remark_choice: a TRemarkChoice (anything outside 0..6 counts as rcNothing).
+/// date are in the list already is left out and reported. mail_choice: kMailNone or 1..3 (anything else
+/// counts as none); remark_choice: a TRemarkChoice (anything outside 0..6 counts as rcNothing).
 ///
 /// A contact without a readable birthday, with a name of fewer than 2 or more than 255
 /// characters, or with a chosen address that the program rejects is skipped and counted; the
@@ -94,7 +94,8 @@ TContactsImportResult ImportContacts(TCoreSession& session, const std::string& f
 /// the data files cannot be used.
 TContactsImportResult ImportContactsFolder(TCoreSession& session, const std::string& folder, int mail_choice,
                                            int remark_choice, std::string* error = nullptr,
-                                           const TImportOptions& options = {}, TImportReport* report = nullptr);
+                                           const TImportOptions& options = {},
+                                           TImportReport* report = nullptr);
 
 /// ImportContactsFolder when the path names a folder, ImportContacts otherwise.
 TContactsImportResult ImportContactsFrom(TCoreSession& session, const std::string& path, int mail_choice,

@@ -27,40 +27,68 @@ struct TKnownColumn {
 // Header names as the programs write them (compared without regard to the case of A–Z). A
 // "Signature" column plays no part in the import; it only tells the programs apart.
 constexpr TKnownColumn kThunderbird[] = {
-    {"first name", TRole::First},        {"last name", TRole::Last},
-    {"display name", TRole::FullName},   {"primary email", TRole::EMail},
-    {"birth year", TRole::Year},         {"birth month", TRole::Month},
-    {"birth day", TRole::Day},           {"secondary email", TRole::Signature},
-    {"screen name", TRole::Signature},   {"vorname", TRole::First},
-    {"nachname", TRole::Last},           {"anzeigename", TRole::FullName},
-    {"primäre e-mail-adresse", TRole::EMail}, {"geburtsjahr", TRole::Year},
-    {"geburtsmonat", TRole::Month},      {"geburtstag", TRole::Day},
-    {"sekundäre e-mail-adresse", TRole::Signature}, {"messenger-name", TRole::Signature},
+    {"first name", TRole::First},
+    {"last name", TRole::Last},
+    {"display name", TRole::FullName},
+    {"primary email", TRole::EMail},
+    {"birth year", TRole::Year},
+    {"birth month", TRole::Month},
+    {"birth day", TRole::Day},
+    {"secondary email", TRole::Signature},
+    {"screen name", TRole::Signature},
+    {"vorname", TRole::First},
+    {"nachname", TRole::Last},
+    {"anzeigename", TRole::FullName},
+    {"primäre e-mail-adresse", TRole::EMail},
+    {"geburtsjahr", TRole::Year},
+    {"geburtsmonat", TRole::Month},
+    {"geburtstag", TRole::Day},
+    {"sekundäre e-mail-adresse", TRole::Signature},
+    {"messenger-name", TRole::Signature},
 };
 
 constexpr TKnownColumn kGoogle[] = {
-    {"name", TRole::FullName},            {"given name", TRole::First},
-    {"additional name", TRole::Middle},   {"family name", TRole::Last},
-    {"first name", TRole::First},         {"middle name", TRole::Middle},
-    {"last name", TRole::Last},           {"birthday", TRole::Birthday},
-    {"e-mail 1 - value", TRole::EMail},   {"e-mail 1 - type", TRole::Signature},
-    {"e-mail 1 - label", TRole::Signature}, {"group membership", TRole::Signature},
-    {"labels", TRole::Signature},         {"file as", TRole::Signature},
-    {"phonetic first name", TRole::Signature}, {"vorname", TRole::First},
-    {"zweiter vorname", TRole::Middle},   {"nachname", TRole::Last},
-    {"geburtstag", TRole::Birthday},      {"e-mail 1 - wert", TRole::EMail},
-    {"speichern unter", TRole::Signature}, {"phonetischer vorname", TRole::Signature},
+    {"name", TRole::FullName},
+    {"given name", TRole::First},
+    {"additional name", TRole::Middle},
+    {"family name", TRole::Last},
+    {"first name", TRole::First},
+    {"middle name", TRole::Middle},
+    {"last name", TRole::Last},
+    {"birthday", TRole::Birthday},
+    {"e-mail 1 - value", TRole::EMail},
+    {"e-mail 1 - type", TRole::Signature},
+    {"e-mail 1 - label", TRole::Signature},
+    {"group membership", TRole::Signature},
+    {"labels", TRole::Signature},
+    {"file as", TRole::Signature},
+    {"phonetic first name", TRole::Signature},
+    {"vorname", TRole::First},
+    {"zweiter vorname", TRole::Middle},
+    {"nachname", TRole::Last},
+    {"geburtstag", TRole::Birthday},
+    {"e-mail 1 - wert", TRole::EMail},
+    {"speichern unter", TRole::Signature},
+    {"phonetischer vorname", TRole::Signature},
 };
 
 constexpr TKnownColumn kOutlook[] = {
-    {"first name", TRole::First},           {"middle name", TRole::Middle},
-    {"last name", TRole::Last},             {"birthday", TRole::Birthday},
-    {"e-mail address", TRole::EMail},       {"e-mail display name", TRole::Signature},
-    {"business street", TRole::Signature},  {"job title", TRole::Signature},
-    {"vorname", TRole::First},              {"weitere vornamen", TRole::Middle},
-    {"nachname", TRole::Last},              {"geburtstag", TRole::Birthday},
-    {"e-mail-adresse", TRole::EMail},       {"e-mail: angezeigter name", TRole::Signature},
-    {"straße geschäftlich", TRole::Signature}, {"position", TRole::Signature},
+    {"first name", TRole::First},
+    {"middle name", TRole::Middle},
+    {"last name", TRole::Last},
+    {"birthday", TRole::Birthday},
+    {"e-mail address", TRole::EMail},
+    {"e-mail display name", TRole::Signature},
+    {"business street", TRole::Signature},
+    {"job title", TRole::Signature},
+    {"vorname", TRole::First},
+    {"weitere vornamen", TRole::Middle},
+    {"nachname", TRole::Last},
+    {"geburtstag", TRole::Birthday},
+    {"e-mail-adresse", TRole::EMail},
+    {"e-mail: angezeigter name", TRole::Signature},
+    {"straße geschäftlich", TRole::Signature},
+    {"position", TRole::Signature},
 };
 
 struct TProgram {
@@ -106,7 +134,7 @@ std::optional<TAddressBookLayout> Match(const TProgram& program, const std::vect
         }
     }
     const bool has_date = program.Kind == TAddressBookKind::Thunderbird ? layout.Month >= 0 && layout.Day >= 0
-                                                                         : layout.Birthday >= 0;
+                                                                        : layout.Birthday >= 0;
     const bool has_name = layout.FullName >= 0 || layout.First >= 0 || layout.Last >= 0;
     // Thunderbird's birth month and day columns are its own already.
     if (program.Kind == TAddressBookKind::Thunderbird) signature = true;
@@ -156,7 +184,8 @@ std::string JoinedName(const std::vector<std::string>& record, const TAddressBoo
 // The birthday's text as the record holds it, for the report.
 std::string BirthdayText(const std::vector<std::string>& record, const TAddressBookLayout& layout) {
     if (layout.Kind != TAddressBookKind::Thunderbird) return Field(record, layout.Birthday);
-    std::string text = Field(record, layout.Year) + "-" + Field(record, layout.Month) + "-" + Field(record, layout.Day);
+    std::string text =
+        Field(record, layout.Year) + "-" + Field(record, layout.Month) + "-" + Field(record, layout.Day);
     return text == "--" ? "" : text;
 }
 
@@ -176,7 +205,8 @@ std::optional<TAddressBookDate> RecordBirthday(const std::vector<std::string>& r
 
 // Slash dates are month first (as Outlook writes them in the United States) unless a date of the
 // file has a first number above 12 and none a second one above 12.
-bool SlashDatesDayFirst(const std::vector<std::vector<std::string>>& records, const TAddressBookLayout& layout) {
+bool SlashDatesDayFirst(const std::vector<std::vector<std::string>>& records,
+                        const TAddressBookLayout& layout) {
     if (layout.Birthday < 0) return false;
     bool first_above_12 = false, second_above_12 = false;
     for (size_t i = 1; i < records.size(); ++i) {
@@ -255,7 +285,8 @@ std::optional<TAddressBookDate> ParseAddressBookDate(std::string_view text, bool
     text = DatePart(text);
     TAddressBookDate date;
     if (text.empty()) return date;
-    if (std::optional<TVCardDate> iso = ParseVCardDate(text)) return TAddressBookDate{iso->Year, iso->Month, iso->Day};
+    if (std::optional<TVCardDate> iso = ParseVCardDate(text))
+        return TAddressBookDate{iso->Year, iso->Month, iso->Day};
     for (char separator : {'/', '.'}) {
         std::optional<std::array<int, 3>> numbers = ThreeNumbers(text, separator);
         if (!numbers) continue;
@@ -274,7 +305,8 @@ TCsvImportOutcome ImportAddressBookCsv(TCoreSession& session, const TAddressBook
                                        std::string_view text, const TImportOptions& options) {
     TCsvImportOutcome outcome;
     std::vector<size_t> line_numbers;
-    const std::vector<std::vector<std::string>> records = SplitCsvRecords(text, layout.Separator, &line_numbers);
+    const std::vector<std::vector<std::string>> records =
+        SplitCsvRecords(text, layout.Separator, &line_numbers);
     const bool day_first = SlashDatesDayFirst(records, layout);
 
     TImportBatch batch(session, options);

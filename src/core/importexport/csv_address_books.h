@@ -25,10 +25,10 @@ struct TAddressBookLayout {
     char Separator = ',';
     int FullName = -1;  ///< "Name", "Display Name"; used when not empty
     int First = -1, Middle = -1, Last = -1;
-    int Birthday = -1;                     ///< one column with the whole date
-    int Year = -1, Month = -1, Day = -1;   ///< Thunderbird's three columns
-    int EMail = -1;                        ///< the first e-mail address
-    int Columns = 0;                       ///< the number of header columns
+    int Birthday = -1;                    ///< one column with the whole date
+    int Year = -1, Month = -1, Day = -1;  ///< Thunderbird's three columns
+    int EMail = -1;                       ///< the first e-mail address
+    int Columns = 0;                      ///< the number of header columns
 };
 
 /// The layout of an address-book export when the line is its header, in English or German, as

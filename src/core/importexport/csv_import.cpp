@@ -173,8 +173,9 @@ TCsvImportOutcome ImportCSV(TCoreSession& session, const TCsvImportSettings& set
         // 01.01.0001 is the mark of a line whose date could not be read.
         bool has_date = DateToText(entry.Date) != "01.01.0001";
         if (!has_date)
-            batch.Skip(std::move(record), bad_date.empty() ? GetText(kTextSkipNoDate)
-                                                           : Format(GetText(kTextSkipDateUnreadable), {bad_date}));
+            batch.Skip(std::move(record), bad_date.empty()
+                                              ? GetText(kTextSkipNoDate)
+                                              : Format(GetText(kTextSkipDateUnreadable), {bad_date}));
         if (!has_date || !batch.Add(std::move(entry), std::move(record))) ++outcome.Skipped;
 
         Progress().SetProgressPosition(static_cast<int>(i - first + 1));
@@ -199,8 +200,8 @@ TCsvImportOutcome ImportCSV(TCoreSession& session, const TCsvImportSettings& set
     } else {
         // Skipped lines with nothing imported mean a file of another layout, not a partial success;
         // lines that are all in the list already are no failure.
-        outcome.Result = HoldsNoUsableRecord(outcome.Report) ? TCsvImportResult::Failed
-                                                             : TCsvImportResult::LinesSkipped;
+        outcome.Result =
+            HoldsNoUsableRecord(outcome.Report) ? TCsvImportResult::Failed : TCsvImportResult::LinesSkipped;
     }
     return outcome;
 }

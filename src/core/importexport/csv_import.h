@@ -28,9 +28,9 @@ enum class TCsvImportResult {
 
 struct TCsvImportOutcome {
     TCsvImportResult Result = TCsvImportResult::Failed;
-    int Imported = 0;   ///< entries added (0 after a cancel)
-    int Skipped = 0;    ///< lines that gave no valid entry
-    std::string Error;  ///< why it failed, when the reason is more than "no valid line"
+    int Imported = 0;      ///< entries added (0 after a cancel)
+    int Skipped = 0;       ///< lines that gave no valid entry
+    std::string Error;     ///< why it failed, when the reason is more than "no valid line"
     TImportReport Report;  ///< the entries added and each skipped line with its reason
 };
 
@@ -53,7 +53,9 @@ class TImportBatch {
     /// were added by this batch) is refused as well.
     bool Add(TTWEntry entry, std::string record = {});
     /// Lists a record that gave no entry.
-    void Skip(std::string record, std::string reason) { AddSkipped(report_, std::move(record), std::move(reason)); }
+    void Skip(std::string record, std::string reason) {
+        AddSkipped(report_, std::move(record), std::move(reason));
+    }
     /// Number of entries added and not rolled back.
     int Count() const { return static_cast<int>(ids_.size()); }
     /// The records skipped so far, and Count as the number added.

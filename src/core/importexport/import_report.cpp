@@ -62,14 +62,17 @@ std::string ImportSummaryText(const TImportReport& report) {
                   {static_cast<long long>(report.Added), static_cast<long long>(report.Skipped.size())});
 }
 
-std::string SkippedRecordLine(const TSkippedRecord& skipped) { return skipped.Record + ": " + skipped.Reason; }
+std::string SkippedRecordLine(const TSkippedRecord& skipped) {
+    return skipped.Record + ": " + skipped.Reason;
+}
 
 std::string ImportReportText(const TImportReport& report, std::size_t limit) {
     std::string text = ImportSummaryText(report);
     const size_t shown = std::min(limit, report.Skipped.size());
     for (size_t i = 0; i < shown; ++i) text += "\n" + SkippedRecordLine(report.Skipped[i]);
     if (shown < report.Skipped.size())
-        text += "\n" + Format(GetText(kTextImportMoreSkipped), {static_cast<long long>(report.Skipped.size() - shown)});
+        text += "\n" + Format(GetText(kTextImportMoreSkipped),
+                              {static_cast<long long>(report.Skipped.size() - shown)});
     return text;
 }
 

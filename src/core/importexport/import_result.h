@@ -22,14 +22,14 @@ struct TImportOptions {
 
 /// One record of an imported file that gave no entry.
 struct TSkippedRecord {
-    std::string Record;      ///< how to find it in the file: "Line 12 \"Max Muster\"", in the current language
-    std::string Reason;      ///< why, in the current language
+    std::string Record;  ///< how to find it in the file: "Line 12 \"Max Muster\"", in the current language
+    std::string Reason;  ///< why, in the current language
     bool Duplicate = false;  ///< it was skipped because the list already holds it
 };
 
 /// What an import did, record by record: shown in the window and on the command line.
 struct TImportReport {
-    int Added = 0;                       ///< entries added and kept
+    int Added = 0;                        ///< entries added and kept
     std::vector<TSkippedRecord> Skipped;  ///< in file order
 };
 

@@ -33,7 +33,8 @@ std::string ReadField(std::string_view record, TStringField field) {
 
 }  // namespace
 
-TOldDataOutcome ImportOldData(TCoreSession& session, const std::string& file_name, const TImportOptions& options) {
+TOldDataOutcome ImportOldData(TCoreSession& session, const std::string& file_name,
+                              const TImportOptions& options) {
     TOldDataOutcome outcome;
     std::string bytes;
     if (!ReadFileBytes(file_name, &bytes, &outcome.Error)) return outcome;

@@ -5,7 +5,6 @@
 #include "core/app/core_session.h"
 #include "core/importexport/import_result.h"
 
-
 namespace tw {
 
 /// The data file of the program's versions up to 5.5 (".twd"): one byte N, the number of
@@ -16,9 +15,9 @@ inline constexpr size_t kOldDataRecordSize = 86;
 
 struct TOldDataOutcome {
     TImportResult Result = TImportResult::Failed;
-    int Imported = 0;   ///< entries added (0 unless Done)
-    int Skipped = 0;    ///< records not added: invalid ones and those missing from a short file
-    std::string Error;  ///< why it failed
+    int Imported = 0;      ///< entries added (0 unless Done)
+    int Skipped = 0;       ///< records not added: invalid ones and those missing from a short file
+    std::string Error;     ///< why it failed
     TImportReport Report;  ///< the entries added and each record left out with its reason
 };
 

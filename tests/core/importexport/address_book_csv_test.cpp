@@ -13,7 +13,9 @@ namespace {
 using test::TShortEntry;
 using K = TAddressBookKind;
 
-std::string Fixture(const std::string& name) { return std::string(TAGWACHT_SOURCE_DIR) + "/tests/data/csv/" + name; }
+std::string Fixture(const std::string& name) {
+    return std::string(TAGWACHT_SOURCE_DIR) + "/tests/data/csv/" + name;
+}
 
 class AddressBookCsv : public test::ImportSessionTest {
   protected:
@@ -39,7 +41,8 @@ TEST_F(AddressBookCsv, EachExportGivesItsNamesDatesAndReasons) {
         {"google.csv",
          {{0, "Lena Sommer", "12.12.1975", "lena.sommer@example.org", ""},
           {1, "Tom B. Reiter", "09.03.9999", "", ""}},  // the notes of line 3 run over two lines
-         {"Line 5 \"Ute Krämer\": no birthday", "Line 6 \"Vera Alt\": the birthday cannot be read: circa 1800"}},
+         {"Line 5 \"Ute Krämer\": no birthday",
+          "Line 6 \"Vera Alt\": the birthday cannot be read: circa 1800"}},
         {"outlook.csv",  // byte-order mark, 92 quoted columns, a street over two lines, US dates
          {{0, "Henrik Olsen", "24.12.1970", "henrik.olsen@example.com", ""},
           {1, "Nora Lu Becker", "29.02.1988", "", ""}},
@@ -88,12 +91,14 @@ TEST_F(AddressBookCsv, SkipExistingLeavesOutWhatTheListHoldsAndIsNoFailure) {
 
 TEST_F(AddressBookCsv, SlashDatesAreDayFirstWhenTheFileSaysSo) {
     // An English header as a British Outlook writes it: 24/12 can only be day first.
-    const std::string header = "\"First Name\",\"Last Name\",\"Birthday\",\"E-mail Address\",\"Job Title\"\r\n";
+    const std::string header =
+        "\"First Name\",\"Last Name\",\"Birthday\",\"E-mail Address\",\"Job Title\"\r\n";
     test::WriteFile(files_.File("uk.csv"), header + "\"Ann\",\"Lee\",\"24/12/1970\",\"\",\"\"\r\n" +
                                                "\"Bob\",\"Ray\",\"3/4/1980\",\"\",\"\"\r\n");
     ASSERT_EQ(Import(files_.File("uk.csv")).Result, TCsvImportResult::AllImported);
     EXPECT_EQ(test::ShortEntries(session_.Entries),
-              (std::vector<TShortEntry>{{0, "Ann Lee", "24.12.1970", "", ""}, {1, "Bob Ray", "03.04.1980", "", ""}}));
+              (std::vector<TShortEntry>{{0, "Ann Lee", "24.12.1970", "", ""},
+                                        {1, "Bob Ray", "03.04.1980", "", ""}}));
 }
 
 TEST(RecognizeAddressBookHeader, OnlyTheHeadersOfKnownExports) {
@@ -104,7 +109,8 @@ TEST(RecognizeAddressBookHeader, OnlyTheHeadersOfKnownExports) {
     const Case cases[] = {
         {"First Name,Middle Name,Last Name,File As,Birthday,Notes,Labels,E-mail 1 - Label,E-mail 1 - Value",
          K::Google},
-        {"Name,Given Name,Additional Name,Family Name,Birthday,Group Membership,E-mail 1 - Type,E-mail 1 - Value",
+        {"Name,Given Name,Additional Name,Family Name,Birthday,Group Membership,E-mail 1 - Type,E-mail 1 - "
+         "Value",
          K::Google},
         {"\"Title\",\"First Name\",\"Last Name\",\"Job Title\",\"Birthday\",\"E-mail Address\"", K::Outlook},
         {"Vorname;Nachname;Position;Geburtstag;E-Mail-Adresse", K::Outlook},

@@ -336,7 +336,8 @@ class ContactsImportReport : public test::ImportSessionTest {
 // What an entry is besides its name and date.
 std::vector<std::pair<std::string, int>> DatesAndEvents(const TTWEntries& entries) {
     std::vector<std::pair<std::string, int>> out;
-    for (size_t i = 0; i < entries.Count(); ++i) out.emplace_back(DateToText(entries[i].Date), entries[i].Event);
+    for (size_t i = 0; i < entries.Count(); ++i)
+        out.emplace_back(DateToText(entries[i].Date), entries[i].Event);
     return out;
 }
 
@@ -392,8 +393,9 @@ TEST_F(ContactsImportReport, NamesEachSkippedContactAndKeepsGluedCardsApart) {
     ExpectOnDisk();
 
     // A contact with only an anniversary has no birthday when anniversaries are not wanted.
-    EXPECT_EQ(Import(AnniversaryFixture("report.vcf"), {.SkipExisting = true, .Anniversaries = false}, &report),
-              R::Skipped);
+    EXPECT_EQ(
+        Import(AnniversaryFixture("report.vcf"), {.SkipExisting = true, .Anniversaries = false}, &report),
+        R::Skipped);
     EXPECT_EQ(report.Added, 0);
     EXPECT_EQ(test::SkippedLines(report)[1], "Contact 2 \"Berta Zweite\": already in the list");
     EXPECT_EQ(test::SkippedLines(report)[3], "Contact 4 \"Dora Nur\": no birthday");
@@ -401,8 +403,9 @@ TEST_F(ContactsImportReport, NamesEachSkippedContactAndKeepsGluedCardsApart) {
 }
 
 TEST_F(ContactsImportReport, AFileWithoutBirthdaysHoldsNoUsableRecord) {
-    test::WriteFile(files_.File("ohne.vcf"), "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ohne Datum\r\nEND:VCARD\r\n"
-                                             "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Auch Ohne\r\nEND:VCARD\r\n");
+    test::WriteFile(files_.File("ohne.vcf"),
+                    "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ohne Datum\r\nEND:VCARD\r\n"
+                    "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Auch Ohne\r\nEND:VCARD\r\n");
     TImportReport report;
     Import(files_.File("ohne.vcf"), {}, &report);
     EXPECT_TRUE(HoldsNoUsableRecord(report));

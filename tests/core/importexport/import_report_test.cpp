@@ -27,7 +27,8 @@ TEST(ImportReport, WindowListsTheFirstTwentyAndCountsTheRest) {
     const test::TTestLanguage language = ReportLanguage();
     TImportReport report;
     report.Added = 3;
-    for (int i = 1; i <= 25; ++i) AddSkipped(report, RecordLabel(233, static_cast<size_t>(i), "P" + std::to_string(i)), "x");
+    for (int i = 1; i <= 25; ++i)
+        AddSkipped(report, RecordLabel(233, static_cast<size_t>(i), "P" + std::to_string(i)), "x");
 
     const TImportMessage message = ImportDoneMessage(report);
     EXPECT_FALSE(message.Error);
@@ -64,7 +65,8 @@ TEST(ImportReport, NoUsableRecordOnlyWhenNothingWasAddedOrAlreadyThere) {
         EXPECT_EQ(HoldsNoUsableRecord(c.report), c.no_usable) << ImportReportText(c.report, 20);
         const TImportMessage message = ImportDoneMessage(c.report);
         EXPECT_EQ(message.Error, c.no_usable);
-        EXPECT_EQ(message.Text.rfind("The file holds no usable record.", 0) == 0, c.no_usable) << message.Text;
+        EXPECT_EQ(message.Text.rfind("The file holds no usable record.", 0) == 0, c.no_usable)
+            << message.Text;
     }
 }
 

@@ -45,16 +45,20 @@ TEST_F(SkipExisting, EachFileImportLeavesOutWhatTheListHolds) {
         std::string skipped;  // the report's line for "MAX MUSTER"
         std::string added;    // the person the list lacks
     };
-    test::WriteFile(files_.File("b.geb"), std::string(kBirthday2000Header) +
-                                              "\r\n\"24.12.1970\",\"MAX MUSTER\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n"
-                                              "\"05.05.1990\",\"Neu Geb\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n");
-    test::WriteFile(files_.File("w.bkp"), "kopf\r\nMAX MUSTER\r\n24.12.1970\r\n\r\n\r\n\r\n"
-                                          "Neu Win\r\n05.05.1990\r\n\r\n\r\n\r\n");
-    test::WriteFile(files_.File("o.twd"),
-                    std::string(1, '\2') + OldRecord("MAX MUSTER", "24.12.1970") + OldRecord("Neu Alt", "5.5.1990"));
+    test::WriteFile(files_.File("b.geb"),
+                    std::string(kBirthday2000Header) +
+                        "\r\n\"24.12.1970\",\"MAX MUSTER\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n"
+                        "\"05.05.1990\",\"Neu Geb\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n");
+    test::WriteFile(files_.File("w.bkp"),
+                    "kopf\r\nMAX MUSTER\r\n24.12.1970\r\n\r\n\r\n\r\n"
+                    "Neu Win\r\n05.05.1990\r\n\r\n\r\n\r\n");
+    test::WriteFile(files_.File("o.twd"), std::string(1, '\2') + OldRecord("MAX MUSTER", "24.12.1970") +
+                                              OldRecord("Neu Alt", "5.5.1990"));
     const Case cases[] = {
         {"Birthday2000",
-         [&](const TImportOptions& o) { return ImportBirthday2000(session_, files_.File("b.geb"), o.SkipExisting).Report; },
+         [&](const TImportOptions& o) {
+             return ImportBirthday2000(session_, files_.File("b.geb"), o.SkipExisting).Report;
+         },
          "Line 2 \"MAX MUSTER\": already in the list", "Neu Geb"},
         {"WinRemind",
          [&](const TImportOptions& o) {
@@ -92,7 +96,8 @@ TEST_F(SkipExisting, ArchiveOfTheListItselfAddsNothing) {
     AddExisting(1, "Erika Beispiel", D(1, 2, 1980));
     ASSERT_TRUE(ExportArchive(session_, files_.File("a.twf"), TArchiveCompression::Store));
     TImportReport report;
-    EXPECT_EQ(ImportArchive(session_, files_.File("a.twf"), {.SkipExisting = true}, &report), TImportResult::Done);
+    EXPECT_EQ(ImportArchive(session_, files_.File("a.twf"), {.SkipExisting = true}, &report),
+              TImportResult::Done);
     EXPECT_EQ(report.Added, 0);
     EXPECT_EQ(test::SkippedLines(report),
               (std::vector<std::string>{"Entry 0 \"Max Muster\": already in the list",

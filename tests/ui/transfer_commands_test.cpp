@@ -58,7 +58,7 @@ TEST_F(TransferCommandsTest, Birthday2000BackupGoesOutAndComesBackThroughTheMenu
     TfMain& window = fixture.Window();
     std::vector<TChooserCall> calls;
     const QString backup = QString::fromStdString(fixture.DataDir().File("backup"));
-    AnswerDialogs(window, calls, {backup, backup + ".geb"});
+    AnswerDialogs(window, calls, {backup, backup + ".geb", backup + ".geb"});
 
     window.Action("MainMenu_Programm_Export_Birthday2000")->trigger();
     const std::string written = ReadFile(fixture.DataDir().File("backup.geb"));
@@ -73,7 +73,17 @@ TEST_F(TransferCommandsTest, Birthday2000BackupGoesOutAndComesBackThroughTheMenu
     EXPECT_EQ(fixture.ListedNames().size(), 4u);
     EXPECT_TRUE(window.isEnabled());
 
-    ASSERT_EQ(calls.size(), 2u);
+    // With the import menu's choice on, the same backup adds nothing more and says why.
+    QAction* skip = window.Action("MainMenu_Programm_Import_SkipExisting");
+    EXPECT_FALSE(skip->isChecked());
+    skip->trigger();
+    window.Action("MainMenu_Programm_Import_Birthday2000")->trigger();
+    EXPECT_TRUE(StartsWith(fixture.Messages().Boxes.back(), ImportDoneBox(131, 0, 2) + "\n"))
+        << fixture.Messages().Boxes.back();
+    EXPECT_NE(fixture.Messages().Boxes.back().find(GetText(242)), std::string::npos);
+    EXPECT_EQ(fixture.App().Entries().Count(), 4u);
+
+    ASSERT_EQ(calls.size(), 3u);
     EXPECT_TRUE(calls[0].Save);
     EXPECT_FALSE(calls[1].Save);
     for (const TChooserCall& call : calls)

@@ -1,7 +1,7 @@
-// Times the import and export jobs at 10,000 and 100,000 entries: CSV export and import, archive
-// export and import, HTML and PDF export, the calendar (iCalendar) and contacts (vCard 4.0 and 3.0)
-// exports. Each figure is also given per entry, so growth faster than linear shows as a rising
-// per-entry time.
+// Times the import and export jobs at 10,000 and 100,000 entries: CSV export and import (and the
+// same import again, skipping the entries already in the list), archive export and import, HTML
+// and PDF export, the calendar (iCalendar) and contacts (vCard 4.0 and 3.0) exports. Each figure
+// is also given per entry, so growth faster than linear shows as a rising per-entry time.
 
 #include <cstdio>
 #include <functional>
@@ -82,6 +82,13 @@ bool RunSize(unsigned count, size_t column, std::vector<TJob>& jobs) {
             return tw::ImportCSV(target, settings, csv_file).Result != tw::TCsvImportResult::Failed &&
                    target.Entries.Count() == count;
         });
+        // The same file again, leaving out what the list holds: every line is looked up.
+        settings.SkipExisting = true;
+        time(9, [&] {
+            const tw::TCsvImportOutcome again = tw::ImportCSV(target, settings, csv_file);
+            return again.Report.Added == 0 && again.Report.Skipped.size() == count &&
+                   target.Entries.Count() == count;
+        });
     }
     const std::string archive = files.Path() + "/backup.twf";
     time(2, [&] { return tw::ExportArchive(source, archive, tw::TArchiveCompression::Deflate); });
@@ -114,7 +121,8 @@ int main() {
     }
     std::vector<TJob> jobs = {{"CSV export"},       {"CSV import"},       {"archive export"},
                               {"archive import"},   {"HTML export"},      {"PDF export"},
-                              {"iCalendar export"}, {"vCard 4.0 export"}, {"vCard 3.0 export"}};
+                              {"iCalendar export"}, {"vCard 4.0 export"}, {"vCard 3.0 export"},
+                              {"CSV skip-exist."}};
     const unsigned sizes[2] = {10000, 100000};
     for (size_t column = 0; column < 2; ++column)
         if (!RunSize(sizes[column], column, jobs)) return 1;

@@ -13,6 +13,7 @@
 #include "core/importexport/csv_import.h"
 #include "core/importexport/html_export.h"
 #include "core/importexport/ical_export.h"
+#include "core/importexport/import_report.h"
 #include "core/importexport/old_data_file.h"
 #include "core/importexport/vcard_export.h"
 #include "core/importexport/winremind.h"
@@ -51,13 +52,32 @@ std::vector<int> CollectionIds(const TCoreSession& session) {
     return ids;
 }
 
-int ReportCsvImport(const TCsvImportOutcome& outcome) {
+// The skipped records, one per line, on standard error.
+void ListSkipped(const TImportReport& report) {
+    for (const TSkippedRecord& skipped : report.Skipped)
+        std::fprintf(stderr, "%s\n", SkippedRecordLine(skipped).c_str());
+}
+
+// An import that ran to its end: its outcome and "N entries added, M records skipped" on standard
+// output, every skipped record on standard error with --verbose. A file without a usable record
+// says so and fails.
+int ReportImportDone(const TImportReport& report, bool verbose) {
+    if (verbose) ListSkipped(report);
+    if (HoldsNoUsableRecord(report)) return Fail(NoUsableRecordText() + " " + ImportSummaryText(report));
+    std::printf("%s\n%s\n", GetText(report.Skipped.empty() ? kTextImportDone : kTextImportSkipped).c_str(),
+                ImportSummaryText(report).c_str());
+    return kExitOk;
+}
+
+int ReportCsvImport(const TCsvImportOutcome& outcome, bool verbose) {
     switch (outcome.Result) {
-    case TCsvImportResult::AllImported: return Report(true, kTextImportDone);
-    case TCsvImportResult::LinesSkipped: return Report(true, kTextImportSkipped);
+    case TCsvImportResult::AllImported:
+    case TCsvImportResult::LinesSkipped: return ReportImportDone(outcome.Report, verbose);
     case TCsvImportResult::Cancelled: return Report(true, kTextImportCancelled);
     case TCsvImportResult::Failed: break;
     }
+    // Lines were read but none was usable: the file says why, record by record.
+    if (HoldsNoUsableRecord(outcome.Report)) return ReportImportDone(outcome.Report, verbose);
     return FailWith(kTextImportFailed, outcome.Error);
 }
 
@@ -72,16 +92,25 @@ int ReportCsvExport(TCsvExportResult result, const std::string& error) {
 int RunImport(TCoreSession& session, const std::vector<std::string>& words) {
     TCommandArgs args;
     std::string error;
-    if (!ParseCommandArgs(words, {"--fields", "--mail", "--remark"}, {"--skip-first-line"}, &args, &error))
+    if (!ParseCommandArgs(words, {"--fields", "--mail", "--remark", "--anniversaries"},
+                          {"--skip-first-line", "--skip-existing", "--verbose"}, &args, &error))
         return UsageError(error);
     if (args.Positional.size() != 1) return UsageError("usage: import FILE [options]");
     const std::string& file = args.Positional[0];
+    TImportOptions options;
+    options.SkipExisting = args.Has("--skip-existing");
+    if (auto value = args.Value("--anniversaries")) {
+        if (*value != "yes" && *value != "no") return UsageError("--anniversaries takes yes or no");
+        options.Anniversaries = *value == "yes";
+    }
+    const bool verbose = args.Has("--verbose");
     if (!session.Entries.LoadEntries(session.IniFiles)) return kExitFailed;
     const std::string extension = Extension(file);
+    TImportReport report;
 
     if (extension == ".twf") {
-        const TImportResult result = ImportArchive(session, file);
-        if (result == TImportResult::Done) return Report(true, kTextImportDone);
+        const TImportResult result = ImportArchive(session, file, options, &report);
+        if (result == TImportResult::Done) return ReportImportDone(report, verbose);
         if (result == TImportResult::Cancelled) return Report(true, kTextImportCancelled);
         return Report(false, kTextImportFailed);
     }
@@ -94,16 +123,20 @@ int RunImport(TCoreSession& session, const std::vector<std::string>& words) {
         }
         if (!IsCompleteImportSelection(settings.Fields)) return Fail(GetText(kTextImportFieldsIncomplete));
         settings.SkipFirstLine = args.Has("--skip-first-line");
-        return ReportCsvImport(ImportCSV(session, settings, file));
+        settings.SkipExisting = options.SkipExisting;
+        return ReportCsvImport(ImportCSV(session, settings, file), verbose);
     }
-    if (extension == ".geb") return ReportCsvImport(ImportBirthday2000(session, file));
+    if (extension == ".geb")
+        return ReportCsvImport(ImportBirthday2000(session, file, options.SkipExisting), verbose);
     if (extension == ".bkp") {
-        if (ImportWinRemind(session, file, &error)) return Report(true, kTextImportDone);
+        // A file cut off inside a block keeps its complete blocks; the cut-off one is reported.
+        if (ImportWinRemind(session, file, &error, options, &report) || report.Added > 0)
+            return ReportImportDone(report, verbose);
         return FailWith(kTextImportFailed, error);
     }
     if (extension == ".twd") {
-        const TOldDataOutcome outcome = ImportOldData(session, file);
-        if (outcome.Result == TImportResult::Done) return Report(true, outcome.Skipped > 0 ? 131 : 130);
+        const TOldDataOutcome outcome = ImportOldData(session, file, options);
+        if (outcome.Result == TImportResult::Done) return ReportImportDone(outcome.Report, verbose);
         if (outcome.Result == TImportResult::Cancelled) return Report(true, kTextImportCancelled);
         return FailWith(kTextImportFailed, outcome.Error);
     }
@@ -120,9 +153,9 @@ int RunImport(TCoreSession& session, const std::vector<std::string>& words) {
             if (!number || *number < 0 || *number > 7) return UsageError("--remark takes a code 0..7");
             remark = *number;
         }
-        switch (ImportContacts(session, file, mail, remark, &error)) {
-        case TContactsImportResult::Done: return Report(true, kTextImportDone);
-        case TContactsImportResult::Skipped: return Report(true, kTextImportSkipped);
+        switch (ImportContacts(session, file, mail, remark, &error, options, &report)) {
+        case TContactsImportResult::Done:
+        case TContactsImportResult::Skipped: return ReportImportDone(report, verbose);
         case TContactsImportResult::Cancelled: return Report(true, kTextImportCancelled);
         case TContactsImportResult::Failed: break;
         }

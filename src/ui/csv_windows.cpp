@@ -214,6 +214,11 @@ void TfImportCSV::CreateControls() {
         QStringLiteral("entsprechend an. Mehr dazu finden Sie in der Hilfe."),
     };
     for (int i = 0; i < 4; ++i) middle->addWidget(NewLabel(this, names[i], captions[i]));
+    cSkipExisting_ =
+        Named(new QCheckBox(QStringLiteral("Einträge überspringen, die schon in der Liste stehen"), this),
+              "cSkipExisting");
+    middle->addSpacing(4);
+    middle->addWidget(cSkipExisting_);
 
     auto* import_button = NewButton(this, "Unten_Import", QStringLiteral("Importieren"));
     import_button->setDefault(true);
@@ -230,6 +235,7 @@ void TfImportCSV::CreateControls() {
 
 void TfImportCSV::ShowImportWindow() {
     picker_->Reset();
+    cSkipExisting_->setChecked(false);
     PlaceWindow(this);
     main_window_.setEnabled(false);
     show();
@@ -246,19 +252,18 @@ void TfImportCSV::Unten_ImportClick() {
     TCsvImportSettings settings;
     settings.Fields = picker_->Selected();
     settings.SkipFirstLine = false;
+    settings.SkipExisting = cSkipExisting_->isChecked();
     setEnabled(false);
     const TCsvImportOutcome outcome = ImportCSV(app_.Session, settings, file.toStdString());
     setEnabled(true);
     switch (outcome.Result) {
     case TCsvImportResult::AllImported:
-    case TCsvImportResult::LinesSkipped:
-        main_window_.ShowImportedEntries();
-        ShowText(outcome.Result == TCsvImportResult::AllImported ? kTextImportDone : kTextImportSkipped,
-                 TMsgIcon::Information);
-        return accept();
+    case TCsvImportResult::LinesSkipped: main_window_.ShowImportReport(outcome.Report); return accept();
     case TCsvImportResult::Cancelled: return ShowText(kTextImportCancelled, TMsgIcon::Information);
     case TCsvImportResult::Failed: break;
     }
+    // Lines were read, but none was usable: the report says why; the window stays for another try.
+    if (HoldsNoUsableRecord(outcome.Report)) return main_window_.ShowImportReport(outcome.Report);
     ShowText(kTextImportFailed, TMsgIcon::Error);
 }
 

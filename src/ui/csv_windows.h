@@ -88,6 +88,7 @@ class TfImportCSV : public QDialog {
     TCsvFileChooser choose_file_;
     TCsvFieldPicker* picker_ = nullptr;
     TFileDialogFilter* open_dialog_ = nullptr;
+    QCheckBox* cSkipExisting_ = nullptr;
 };
 
 }  // namespace tw

@@ -1,5 +1,6 @@
 #include "ui/import_contacts_window.h"
 
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -25,7 +26,7 @@ namespace tw {
 namespace {
 
 constexpr int kClientWidth = 500;
-constexpr int kClientHeight = 400;
+constexpr int kClientHeight = 450;
 
 }  // namespace
 
@@ -71,10 +72,19 @@ void TfImportOutlook::CreateControls() {
     choices->addWidget(rMail_, 1, Qt::AlignTop);
     choices->addWidget(rRemark_, 1);
 
+    cAnniversaries_ =
+        Named(new QCheckBox(QStringLiteral("Hochzeitstage als eigene Einträge übernehmen"), this),
+              "cAnniversaries");
+    cSkipExisting_ =
+        Named(new QCheckBox(QStringLiteral("Einträge überspringen, die schon in der Liste stehen"), this),
+              "cSkipExisting");
+
     auto* middle = new QVBoxLayout;
     middle->setContentsMargins(8, 6, 8, 6);
     middle->addWidget(source);
     middle->addLayout(choices, 1);
+    middle->addWidget(cAnniversaries_);
+    middle->addWidget(cSkipExisting_);
 
     import_ = Named(new QPushButton(QStringLiteral("Importieren"), this), "Unten_Import");
     import_->setDefault(true);
@@ -118,6 +128,8 @@ void TfImportOutlook::ChoosePath(bool folder) {
 void TfImportOutlook::ShowImportWindow() {
     rMail_->SetItemIndex(0);
     rRemark_->SetItemIndex(0);
+    cAnniversaries_->setChecked(true);
+    cSkipExisting_->setChecked(false);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - QPoint(kClientWidth / 2, kClientHeight / 2));
     main_window_.setEnabled(false);
@@ -132,12 +144,17 @@ void TfImportOutlook::UntenImportClick() {
     const int mail = std::max(rMail_->ItemIndex(), 0);
     // The remark choice's index is its code; no choice means no remark.
     const int remark = rRemark_->ItemIndex() < 0 ? rcNothing : rRemark_->ItemIndex();
+    TImportOptions options;
+    options.Anniversaries = cAnniversaries_->isChecked();
+    options.SkipExisting = cSkipExisting_->isChecked();
     std::string error;
+    TImportReport import_report;
     setEnabled(false);
-    const TContactsImportResult result = ImportContactsFrom(app_.Session, path, mail, remark, &error);
+    const TContactsImportResult result =
+        ImportContactsFrom(app_.Session, path, mail, remark, &error, options, &import_report);
     setEnabled(true);
 
-    const TContactsImportReport report = ReportContactsImport(result, error);
+    const TContactsImportReport report = ReportContactsImport(result, error, &import_report);
     if (report.Imported) main_window_.ShowImportedEntries();
     Messages().MsgBox(report.Text, TMsgButtons::Ok, report.Error ? TMsgIcon::Error : TMsgIcon::Information);
     if (report.Imported) close();

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <functional>
 
+class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
@@ -27,8 +28,8 @@ class TfImportOutlook : public QDialog {
     TfImportOutlook(TTagwacht& app, TfMain& main_window, QWidget* parent = nullptr);
     ~TfImportOutlook() override;
 
-    /// Sets both choices to their first item, centres the window, disables the main window and
-    /// shows this one without making it modal.
+    /// Sets both choices to their first item, ticks "anniversaries" and clears "skip existing",
+    /// centres the window, disables the main window and shows this one without making it modal.
     void ShowImportWindow();
 
     /// Imports from the chosen file or folder with the window disabled (the progress window
@@ -55,6 +56,8 @@ class TfImportOutlook : public QDialog {
     TRadioGroup* rMail_ = nullptr;
     TRadioGroup* rRemark_ = nullptr;
     QLineEdit* eSource_ = nullptr;
+    QCheckBox* cAnniversaries_ = nullptr;
+    QCheckBox* cSkipExisting_ = nullptr;
     QPushButton* import_ = nullptr;
     TFileDialogFilter* open_dialog_ = nullptr;
 };

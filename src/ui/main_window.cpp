@@ -161,6 +161,8 @@ void TfMain::CreateActions() {
     });
     AddAction("MainMenu_Programm_Import_WinRemind", "&WinRemind 2002 - Backup", {}, nullptr);
     AddAction("MainMenu_Programm_Import_Birthday2000", "Bi&rthday2000 - Backup", {}, nullptr);
+    AddAction("MainMenu_Programm_Import_SkipExisting", "Vorhandene Einträge &überspringen", {}, nullptr)
+        ->setCheckable(true);
     AddAction("MainMenu_Programm_Language", "&Sprache wählen", {}, nullptr);
     connect(Action("MainMenu_Programm_Language"), &QAction::triggered, this, [this] {
         if (hooks_.ShowLanguageWindow) hooks_.ShowLanguageWindow();
@@ -236,6 +238,8 @@ void TfMain::CreateMenus() {
                              "MainMenu_Programm_Import_CSV", "MainMenu_Programm_Import_Outlook",
                              "MainMenu_Programm_Import_WinRemind", "MainMenu_Programm_Import_Birthday2000"})
         imports->addAction(Action(name));
+    imports->addSeparator();
+    imports->addAction(Action("MainMenu_Programm_Import_SkipExisting"));
     Action("MainMenu_Programm_Import")->setMenu(imports);
     program->addAction(Action("MainMenu_Programm_Import"));
     program->addSeparator();
@@ -591,11 +595,17 @@ void TfMain::ImportArchiveFrom(const std::string& path) {
     // A hand-over may arrive while another window holds the main window disabled; it stays so.
     const bool was_enabled = isEnabled();
     setEnabled(false);
-    const TImportResult result =
-        hooks_.ImportArchive ? hooks_.ImportArchive(path) : ImportArchive(app_.Session, path);
+    TImportReport report;
+    const TImportResult result = hooks_.ImportArchive
+                                     ? hooks_.ImportArchive(path)
+                                     : ImportArchive(app_.Session, path, FileImportOptions(), &report);
     setEnabled(was_enabled);
     switch (result) {
-    case TImportResult::Done: ShowImportedEntries(); return ShowText(kTextImportDone, TMsgIcon::Information);
+    case TImportResult::Done:
+        // An import given by the hook has no report of its own.
+        if (!hooks_.ImportArchive) return ShowImportReport(report);
+        ShowImportedEntries();
+        return ShowText(kTextImportDone, TMsgIcon::Information);
     case TImportResult::Cancelled: return ShowText(kTextImportCancelled, TMsgIcon::Information);
     case TImportResult::Failed: break;
     }

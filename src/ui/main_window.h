@@ -135,6 +135,12 @@ class TfMain : public QMainWindow {
     /// The calendar (with the options' standard reminder days) and the contacts of every entry.
     void ExportICalTo(const std::string& path);
     void ExportVCardTo(const std::string& path, TVCardVersion version);
+    /// The choice of the import menu for the imports that only ask for a file (archive and old
+    /// backups): a record whose name and date are in the list already is left out. Off at start.
+    TImportOptions FileImportOptions() const;
+    /// Shows the report of an import that ran to its end and refreshes the list when it added
+    /// entries (or the file held no usable record: then the error icon).
+    void ShowImportReport(const TImportReport& report);
     /// Replaces the file dialogs of the import and export commands (tests); empty restores them.
     void SetFileChooser(TFileChooser chooser) { choose_file_ = std::move(chooser); }
     /// Runs the file dialog of a command (or the chooser set above).

@@ -8,6 +8,7 @@
 #include "core/importexport/birthday2000.h"
 #include "core/importexport/html_export.h"
 #include "core/importexport/ical_export.h"
+#include "core/importexport/import_report.h"
 #include "core/importexport/old_data_file.h"
 #include "core/importexport/winremind.h"
 #include "core/languages/languages.h"
@@ -144,41 +145,46 @@ void TfMain::ExportBirthday2000To(const std::string& path) {
     ShowText(kTextExportFailed, TMsgIcon::Error);
 }
 
+TImportOptions TfMain::FileImportOptions() const {
+    TImportOptions options;
+    options.SkipExisting = Action("MainMenu_Programm_Import_SkipExisting")->isChecked();
+    return options;
+}
+
+void TfMain::ShowImportReport(const TImportReport& report) {
+    const TImportMessage message = ImportDoneMessage(report);
+    if (report.Added > 0) ShowImportedEntries();
+    Messages().MsgBox(message.Text, TMsgButtons::Ok, message.Error ? TMsgIcon::Error : TMsgIcon::Information);
+}
+
 void TfMain::ImportBirthday2000From(const std::string& path) {
-    const TCsvImportOutcome outcome =
-        WhileDisabled(this, [&] { return ImportBirthday2000(app_.Session, path); });
+    const TCsvImportOutcome outcome = WhileDisabled(
+        this, [&] { return ImportBirthday2000(app_.Session, path, FileImportOptions().SkipExisting); });
     switch (outcome.Result) {
     case TCsvImportResult::AllImported:
-    case TCsvImportResult::LinesSkipped:
-        ShowImportedEntries();
-        return ShowText(
-            outcome.Result == TCsvImportResult::AllImported ? kTextImportDone : kTextImportSkipped,
-            TMsgIcon::Information);
+    case TCsvImportResult::LinesSkipped: return ShowImportReport(outcome.Report);
     case TCsvImportResult::Cancelled: return ShowText(kTextImportCancelled, TMsgIcon::Information);
     case TCsvImportResult::Failed: break;
     }
+    // Lines were read, but none of them was usable: the report says why.
+    if (HoldsNoUsableRecord(outcome.Report)) return ShowImportReport(outcome.Report);
     ShowText(kTextImportFailed, TMsgIcon::Error);
 }
 
 void TfMain::ImportWinRemindFrom(const std::string& path) {
-    const size_t before = app_.Entries().Count();
-    const bool complete = WhileDisabled(this, [&] { return ImportWinRemind(app_.Session, path); });
-    // A file that ends inside a block keeps the blocks before it: the list must show them even
-    // though the import reports the failure.
-    if (complete || app_.Entries().Count() != before) {
-        ShowImportedEntries();
-    }
-    if (complete) return ShowText(kTextImportDone, TMsgIcon::Information);
+    TImportReport report;
+    const bool complete = WhileDisabled(
+        this, [&] { return ImportWinRemind(app_.Session, path, nullptr, FileImportOptions(), &report); });
+    // A file that ends inside a block keeps the blocks before it; the report names the cut-off one.
+    if (complete || report.Added > 0) return ShowImportReport(report);
     ShowText(kTextImportFailed, TMsgIcon::Error);
 }
 
 void TfMain::ImportOldDataFrom(const std::string& path) {
-    const TOldDataOutcome outcome = WhileDisabled(this, [&] { return ImportOldData(app_.Session, path); });
+    const TOldDataOutcome outcome =
+        WhileDisabled(this, [&] { return ImportOldData(app_.Session, path, FileImportOptions()); });
     switch (outcome.Result) {
-    case TImportResult::Done:
-        ShowImportedEntries();
-        // Records that were invalid or missing from a short file are not a full success.
-        return ShowText(outcome.Skipped > 0 ? kTextImportSkipped : kTextImportDone, TMsgIcon::Information);
+    case TImportResult::Done: return ShowImportReport(outcome.Report);
     case TImportResult::Cancelled: return ShowText(kTextImportCancelled, TMsgIcon::Information);
     case TImportResult::Failed: break;
     }

@@ -183,6 +183,42 @@ TEST(Cli, ExportsCalendarAndContactsAndTheContactsComeBack) {
     EXPECT_EQ(Cli(from.Path(), "export '" + from.File("k.vcf") + "' --vcard 2.1").Status, 2);
     EXPECT_FALSE(FileExists(from.File("k.vcf")));
     EXPECT_EQ(Cli(from.Path(), "export '" + from.File("fehlt/k.ics") + "'").Status, 1);
+
+// A text of the shipped German language file, which the command line speaks by default.
+std::string GermanText(int number) {
+    TIniStore language;
+    EXPECT_TRUE(language.Open(std::string(TAGWACHT_RESOURCE_DIR) + "/languages/german.twl"));
+    return language.ReadString("Strings", std::to_string(number), "");
+}
+
+TEST(Cli, ImportSaysWhatItAddedAndSkippedAndFailsOnlyWithoutAUsableRecord) {
+    test::TTempDir data;
+    const std::string contacts = std::string(TAGWACHT_SOURCE_DIR) + "/tests/data/vcard/report.vcf";
+    const std::string summary = GermanText(230);
+
+    TRun verbose = Cli(data.Path(), "import '" + contacts + "' --verbose");
+    ASSERT_EQ(verbose.Status, 0) << verbose.Err;
+    EXPECT_EQ(verbose.Out, GermanText(131) + "\n" + Format(summary, {2LL, 3LL}) + "\n");
+    const std::vector<std::string> skipped = SplitText(verbose.Err, '\n');
+    ASSERT_EQ(skipped.size(), 4u) << verbose.Err;  // three lines and the empty rest after the last
+    EXPECT_NE(skipped[1].find("Carl Alt"), std::string::npos) << verbose.Err;
+    EXPECT_NE(skipped[1].find("circa 1800"), std::string::npos) << verbose.Err;
+
+    // Again without anniversaries and with the duplicates left out: nothing new, and no failure.
+    TRun again = Cli(data.Path(), "import '" + contacts + "' --anniversaries no --skip-existing");
+    EXPECT_EQ(again.Status, 0) << again.Err;
+    EXPECT_EQ(again.Out, GermanText(131) + "\n" + Format(summary, {0LL, 5LL}) + "\n");
+    EXPECT_EQ(again.Err, "");  // the records are listed only with --verbose
+    EXPECT_EQ(SplitText(Cli(data.Path(), "list").Out, '\n').size(), 3u);  // two entries
+
+    const std::string none = data.File("ohne.vcf");
+    test::WriteFile(none, "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ohne Datum\r\nEND:VCARD\r\n");
+    TRun failed = Cli(data.Path(), "import '" + none + "'");
+    EXPECT_EQ(failed.Status, 1);
+    EXPECT_NE(failed.Err.find(GermanText(231)), std::string::npos) << failed.Err;
+    EXPECT_EQ(failed.Out, "");
+
+    EXPECT_EQ(Cli(data.Path(), "import '" + contacts + "' --anniversaries maybe").Status, 2);
 }
 
 // Line breaks in a field would start lines of their own in entries.ini: a picture path that a

@@ -60,6 +60,9 @@ std::string TestLanguageFile(const std::map<int, std::string>& texts) {
         file += std::to_string(n) + "=" + (given != texts.end() ? given->second : "T" + std::to_string(n)) +
                 "\r\n";
     }
+    // Texts of the higher numbers only where a test gives them.
+    for (auto given = texts.upper_bound(199); given != texts.end(); ++given)
+        file += std::to_string(given->first) + "=" + given->second + "\r\n";
     return file;
 }
 

@@ -199,7 +199,10 @@ TEST_F(CsvWindowsTest, ImportWindowAddsTheLinesRefreshesTheListAndCloses) {
 
     fixture.App().LastCheck = {13, 12, 2026};
     Click(&import_window, "Unten_Import");
-    EXPECT_EQ(fixture.Messages().Boxes, std::vector<std::string>{GetText(131)});
+    // The report names the line that was left out, and why.
+    EXPECT_EQ(fixture.Messages().Boxes,
+              std::vector<std::string>{ImportDoneBox(131, 2, 1) + "\n" + Format(GetText(233), {2LL}) +
+                                       " \"Datum Kein\": " + Format(GetText(238), {std::string("hier")})});
     EXPECT_FALSE(import_window.isVisible());
     EXPECT_TRUE(window.isEnabled());
     EXPECT_EQ(fixture.App().LastCheck.Day, -1) << "the next tick checks again: imported entries due today";

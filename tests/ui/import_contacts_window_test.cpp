@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include "core/importexport/progress.h"
 #include "core/languages/languages.h"
 #include "core/languages/text_ids.h"
+#include "core/text/date_text.h"
 #include "ui/translation.h"
 #include "ui/ui_fixture.h"
 #include "ui/widgets/radio_group.h"
@@ -89,7 +91,7 @@ TEST_F(ImportContactsWindowTest, AFileOfContactsBecomesEntriesInTheList) {
     Import(Fixture("contacts30.vcf"), 2, 5);
     EXPECT_EQ(fixture_.App().LastCheck.Day, -1) << "the next tick checks again: imported entries due today";
 
-    EXPECT_EQ(Boxes(), std::vector<std::string>{GetText(kTextImportDone)});
+    EXPECT_EQ(Boxes(), std::vector<std::string>{ImportDoneBox(kTextImportDone, 2, 0)});
     EXPECT_EQ(Progress().ProgressMax, 2);  // the progress window followed both contacts
     EXPECT_FALSE(Progress().ProgressActive);
     EXPECT_FALSE(import_.isVisible());
@@ -144,7 +146,8 @@ TEST_F(ImportContactsWindowTest, AFileWithoutContactsIsReportedAndChangesNothing
         {Fixture("not_a_vcard.vcf"), no_vcard, true},
         {files_.File("liste.vcf"), no_vcard, true},
         {files_.File("binaer.vcf"), no_vcard, true},
-        {files_.File("leer.vcf"), GetText(kTextImportDone), false},  // an address book without contacts
+        {files_.File("leer.vcf"), ImportDoneBox(kTextImportDone, 0, 0),
+         false},  // an address book without contacts
     };
     const std::string before = EntriesOnDisk();
     for (const Case& c : cases) {
@@ -181,9 +184,38 @@ TEST_F(ImportContactsWindowTest, AFolderOfCardsIsImportedFileByFile) {
     test::WriteFile(folder + "/notiz.txt", Card("Nicht Importiert", "1990-01-01"));
     Open();
     Import(folder);
-    EXPECT_EQ(Boxes(), std::vector<std::string>{GetText(kTextImportSkipped)});
+    EXPECT_EQ(Boxes(), std::vector<std::string>{ImportDoneBox(kTextImportSkipped, 2, 1) + "\n" +
+                                                Format(GetText(249), {std::string("kaputt.vcf")}) + ": " +
+                                                GetText(250)});
     EXPECT_FALSE(import_.isVisible());
     EXPECT_EQ(fixture_.ListedNames(), (std::vector<std::string>{"Anna Berg", "Carla Eins", "Bert Zwei"}));
+}
+
+TEST_F(ImportContactsWindowTest, AnniversariesAndDuplicatesFollowTheChoicesOfEachOpening) {
+    const std::string file = Fixture("anniversaries/anniversary.vcf");
+    auto check_box = [this](const char* name) {
+        return import_.findChild<QCheckBox*>(QString::fromLatin1(name));
+    };
+    Open();
+    ASSERT_TRUE(check_box("cAnniversaries") && check_box("cSkipExisting"));
+    EXPECT_TRUE(check_box("cAnniversaries")->isChecked());
+    EXPECT_FALSE(check_box("cSkipExisting")->isChecked());
+    check_box("cAnniversaries")->setChecked(false);
+    Import(file);
+    EXPECT_EQ(Boxes().back(), ImportDoneBox(kTextImportDone, 1, 0));
+    EXPECT_EQ(fixture_.App().Entries().Count(), 2u);
+
+    // Each opening starts from the defaults: the wedding day comes, the birthday is there already.
+    Open();
+    EXPECT_TRUE(check_box("cAnniversaries")->isChecked());
+    check_box("cSkipExisting")->setChecked(true);
+    Import(file);
+    EXPECT_EQ(Boxes().back(), ImportDoneBox(kTextImportSkipped, 1, 1) + "\n" + Format(GetText(234), {1LL}) +
+                                  " \"Greta Holm\": " + GetText(242));
+    ASSERT_EQ(fixture_.App().Entries().Count(), 3u);
+    EXPECT_EQ(fixture_.App().Entries()[2].Event, 1);
+    EXPECT_EQ(DateToText(fixture_.App().Entries()[2].Date), "19.06.1999");
+    EXPECT_FALSE(import_.isVisible());
 }
 
 TEST_F(ImportContactsWindowTest, TheMainWindowIsEnabledHoweverTheWindowCloses) {

@@ -80,7 +80,9 @@ const std::vector<TCommand> kCommands = {
 // have effects of their own, and "Beenden" ends the walk.
 const std::set<QString> kCheckedApart = {"MainMenu_Programm_Export", "MainMenu_Programm_Import",
                                          "MainMenu_Eintrag_SelectAll", "MainMenu_Hilfe_Contents",
-                                         "MainMenu_Programm_Exit"};
+                                         "MainMenu_Programm_Exit",
+                                         // a choice of the imports, tried with them
+                                         "MainMenu_Programm_Import_SkipExisting"};
 
 std::vector<QWidget*> OtherVisibleWindows(const QWidget& main_window) {
     std::vector<QWidget*> windows;

@@ -366,7 +366,7 @@ TEST_F(MainWindowTest, ArchiveExportedAndHandedOverComesBackAsNewEntries) {
     window.ExportArchiveTo(archive);
     EXPECT_EQ(fixture.Messages().Boxes.back(), GetText(125));
     window.HandOverReceived({QString::fromStdString(archive + ".twf")});
-    EXPECT_EQ(fixture.Messages().Boxes.back(), GetText(130));
+    EXPECT_EQ(fixture.Messages().Boxes.back(), ImportDoneBox(130, 4, 0));
     EXPECT_TRUE(window.isEnabled());
     EXPECT_EQ(fixture.App().Entries().Count(), 8u);
     EXPECT_EQ(fixture.ListedNames().size(), 8u);

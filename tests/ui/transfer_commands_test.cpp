@@ -59,7 +59,7 @@ TEST_F(TransferCommandsTest, Birthday2000BackupGoesOutAndComesBackThroughTheMenu
     TfMain& window = fixture.Window();
     std::vector<TChooserCall> calls;
     const QString backup = QString::fromStdString(fixture.DataDir().File("backup"));
-    AnswerDialogs(window, calls, {backup, backup + ".geb"});
+    AnswerDialogs(window, calls, {backup, backup + ".geb", backup + ".geb"});
 
     window.Action("MainMenu_Programm_Export_Birthday2000")->trigger();
     const std::string written = ReadFile(fixture.DataDir().File("backup.geb"));
@@ -69,12 +69,22 @@ TEST_F(TransferCommandsTest, Birthday2000BackupGoesOutAndComesBackThroughTheMenu
     EXPECT_EQ(fixture.Messages().Boxes, std::vector<std::string>{GetText(125)});
 
     window.Action("MainMenu_Programm_Import_Birthday2000")->trigger();
-    EXPECT_EQ(fixture.Messages().Boxes.back(), GetText(130));
+    EXPECT_EQ(fixture.Messages().Boxes.back(), ImportDoneBox(130, 2, 0));
     EXPECT_EQ(fixture.App().Entries().Count(), 4u);
     EXPECT_EQ(fixture.ListedNames().size(), 4u);
     EXPECT_TRUE(window.isEnabled());
 
-    ASSERT_EQ(calls.size(), 2u);
+    // With the import menu's choice on, the same backup adds nothing more and says why.
+    QAction* skip = window.Action("MainMenu_Programm_Import_SkipExisting");
+    EXPECT_FALSE(skip->isChecked());
+    skip->trigger();
+    window.Action("MainMenu_Programm_Import_Birthday2000")->trigger();
+    EXPECT_TRUE(StartsWith(fixture.Messages().Boxes.back(), ImportDoneBox(131, 0, 2) + "\n"))
+        << fixture.Messages().Boxes.back();
+    EXPECT_NE(fixture.Messages().Boxes.back().find(GetText(242)), std::string::npos);
+    EXPECT_EQ(fixture.App().Entries().Count(), 4u);
+
+    ASSERT_EQ(calls.size(), 3u);
     EXPECT_TRUE(calls[0].Save);
     EXPECT_FALSE(calls[1].Save);
     for (const TChooserCall& call : calls)
@@ -126,8 +136,15 @@ TEST_F(TransferCommandsTest, EmptyDamagedOrForeignFilesChangeNothing) {
             fixture.Messages().Boxes.clear();
             fixture.Messages().Icons.clear();
             window.Action(name)->trigger();
-            EXPECT_EQ(fixture.Messages().Boxes, std::vector<std::string>{GetText(132)})
-                << label << " " << name;
+            // A text file of other lines holds no usable record, and says so.
+            const bool no_record = std::string(label) == "web page" &&
+                                   std::string(name) == "MainMenu_Programm_Import_Birthday2000";
+            ASSERT_EQ(fixture.Messages().Boxes.size(), 1u) << label << " " << name;
+            if (no_record)
+                EXPECT_TRUE(StartsWith(fixture.Messages().Boxes[0], GetText(231)))
+                    << fixture.Messages().Boxes[0];
+            else
+                EXPECT_EQ(fixture.Messages().Boxes[0], GetText(132)) << label << " " << name;
             EXPECT_EQ(fixture.Messages().Icons, std::vector<TMsgIcon>{TMsgIcon::Error})
                 << label << " " << name;
             EXPECT_EQ(fixture.App().Entries().Count(), 2u) << label << " " << name;
@@ -152,11 +169,13 @@ TEST_F(TransferCommandsTest, WinRemindImportsItsCompleteBlocksAndShowsThemEvenWh
     AnswerDialogs(window, calls, {QString::fromStdString(complete), QString::fromStdString(cut)});
 
     window.Action("MainMenu_Programm_Import_WinRemind")->trigger();
-    EXPECT_EQ(fixture.Messages().Boxes.back(), GetText(130));
+    EXPECT_EQ(fixture.Messages().Boxes.back(), ImportDoneBox(130, 2, 0));
     EXPECT_EQ(fixture.ListedNames().size(), 4u);
 
+    // The cut-off person is named in the report.
     window.Action("MainMenu_Programm_Import_WinRemind")->trigger();
-    EXPECT_EQ(fixture.Messages().Boxes.back(), GetText(132));
+    EXPECT_EQ(fixture.Messages().Boxes.back(),
+              ImportDoneBox(131, 2, 1) + "\n" + Format(GetText(235), {3LL}) + " \"Clara\": " + GetText(248));
     EXPECT_EQ(fixture.App().Entries().Count(), 6u);
     EXPECT_EQ(fixture.ListedNames().size(), 6u) << "the list shows what the failed import kept";
     ASSERT_EQ(calls.size(), 2u);
@@ -213,11 +232,12 @@ TEST_F(TransferCommandsTest, OldDataImportCancelledOrShortAndItsDoneCase) {
 
     // Records missing from a short file are not a full success.
     window.Action("MainMenu_Programm_Import_OldDataFile")->trigger();
-    EXPECT_EQ(fixture.Messages().Boxes.back(), GetText(131));
+    EXPECT_EQ(fixture.Messages().Boxes.back(),
+              ImportDoneBox(131, 2, 1) + "\n" + Format(GetText(235), {3LL}) + ": " + GetText(248));
     EXPECT_EQ(fixture.ListedNames().size(), 4u);
 
     window.Action("MainMenu_Programm_Import_OldDataFile")->trigger();
-    EXPECT_EQ(fixture.Messages().Boxes.back(), GetText(130));
+    EXPECT_EQ(fixture.Messages().Boxes.back(), ImportDoneBox(130, 3, 0));
     EXPECT_EQ(fixture.ListedNames().size(), 7u);
     EXPECT_TRUE(calls[0].Filter.endsWith("|*.twd"));
 }

@@ -6,7 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/languages/languages.h"
 #include "core/test_support.h"
+#include "core/text/text_helpers.h"
 #include "ui/main_window.h"
 #include "ui/tagwacht.h"
 
@@ -32,6 +34,17 @@ struct TFixtureEntry {
     /// Only the marks above: without them the entry counts as never reminded (caught up).
     bool OnlyTheseMarks = false;
 };
+
+/// How the box after an import that ran to its end starts: the outcome's text (130 or 131), a blank
+/// line and "N entries added, M records skipped"; the skipped records follow it.
+inline std::string ImportDoneBox(int outcome_text, long long added, long long skipped) {
+    return GetText(outcome_text) + "\n\n" + Format(GetText(230), {added, skipped});
+}
+
+/// True when the text starts with the prefix.
+inline bool StartsWith(const std::string& text, const std::string& prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
 
 /// A data folder with entries, the application object built on it with the shipped language
 /// files, and the main window loaded as start-up loads it; message boxes are recorded. The

@@ -49,6 +49,10 @@ bool ExportArchive(TCoreSession& session, const std::string& file_name, TArchive
 /// entries are never touched on its account. Cancelled through the progress window: every entry
 /// added is removed again, last first. Every change is on disk when the call returns; the main
 /// collection is loaded anew from the data files whenever entries were written.
-TImportResult ImportArchive(TCoreSession& session, const std::string& file_name);
+///
+/// With options.SkipExisting an entry whose name and date are in the list already is left out.
+/// report: the entries added and those left out (invalid or in the list), with the reason.
+TImportResult ImportArchive(TCoreSession& session, const std::string& file_name,
+                            const TImportOptions& options = {}, TImportReport* report = nullptr);
 
 }  // namespace tw

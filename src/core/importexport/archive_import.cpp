@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "core/entries/entry_files.h"
 #include "core/importexport/archive.h"
 #include "core/importexport/archive_unpack.h"
+#include "core/importexport/import_report.h"
 #include "core/importexport/progress.h"
 #include "core/languages/languages.h"
 #include "core/languages/text_ids.h"
@@ -102,8 +104,11 @@ void TakeBack(std::vector<TTWEntry>& written, TTWIniFiles& files) {
 }
 
 TImportResult AddEntries(TCoreSession& session, const TTWEntries& imported, const TUnpackedArchive& unpacked,
-                         const TWorkFolders& folders, std::string* error) {
+                         const TWorkFolders& folders, const TImportOptions& options, TImportReport& report,
+                         std::string* error) {
     TTWIniFiles& files = session.IniFiles;
+    TExistingEntries existing;
+    if (options.SkipExisting) existing = TExistingEntries(session.Entries);
     // A new run: a cancel pressed while unpacking does not count.
     Progress().BeginProgress(true, static_cast<int>(imported.Count()), false);
     std::vector<TTWEntry> written;
@@ -112,6 +117,17 @@ TImportResult AddEntries(TCoreSession& session, const TTWEntries& imported, cons
     for (size_t i = 0; i < imported.Count() && !cancelled; ++i) {
         TTWEntry entry = imported[i];
         int old_id = entry.Id;
+        if (options.SkipExisting) {
+            if (existing.Contains(entry.Name, entry.Date)) {
+                AddSkipped(report, RecordLabel(kTextLabelEntry, static_cast<size_t>(old_id), entry.Name),
+                           GetText(kTextSkipExisting), true);
+                Progress().SetProgressPosition(static_cast<int>(i + 1));
+                Messages().ProcessMessages();
+                cancelled = Progress().CancelRequested();
+                continue;
+            }
+            existing.Add(entry.Name, entry.Date);
+        }
         entry.Id = static_cast<int>(TTWEntries::NextFreeId(files.EntriesIni));
         entry.Image = TakePicture(entry, old_id, unpacked, folders, session.DataDir);
         WriteEntry(entry, files);
@@ -130,12 +146,28 @@ TImportResult AddEntries(TCoreSession& session, const TTWEntries& imported, cons
     }
     session.Entries.Clear();
     session.Entries.LoadEntries(files, [] { Messages().ProcessMessages(); });
+    report.Added = static_cast<int>(written.size());
     if (!saved) return TImportResult::Failed;
     return cancelled ? TImportResult::Cancelled : TImportResult::Done;
 }
 
+// The entries of the archive that were left out while loading it, as skipped records.
+void ReportInvalidEntries(TIniStore& entries_ini, const TTWEntries& imported, TImportReport& report) {
+    for (const std::string& section : entries_ini.ReadSections()) {
+        int id = -1;
+        auto [end, ec] = std::from_chars(section.data(), section.data() + section.size(), id);
+        const bool numbered = ec == std::errc() && end == section.data() + section.size() && id >= 0;
+        if (numbered && imported.FindId(id)) continue;
+        const std::string name = entries_ini.ReadString(section, "Name", "");
+        AddSkipped(
+            report,
+            numbered ? RecordLabel(kTextLabelEntry, static_cast<size_t>(id), name) : "[" + section + "]",
+            GetText(kTextSkipEntryInvalid));
+    }
+}
+
 TImportResult UnpackAndAdd(TCoreSession& session, const std::string& file_name, const TWorkFolders& folders,
-                           std::string* error) {
+                           const TImportOptions& options, TImportReport& report, std::string* error) {
     if (!MakeWorkFolder(folders.Temp, error) || !MakeWorkFolder(folders.Images, error))
         return TImportResult::Failed;
     // Files an interrupted import left behind must not pass for members of this archive.
@@ -156,12 +188,16 @@ TImportResult UnpackAndAdd(TCoreSession& session, const std::string& file_name, 
     // touched by this read.
     TTWEntries imported;
     imported.LoadEntries(entries_ini, reminders_ini, [] { Messages().ProcessMessages(); });
-    return AddEntries(session, imported, unpacked, folders, error);
+    ReportInvalidEntries(entries_ini, imported, report);
+    return AddEntries(session, imported, unpacked, folders, options, report, error);
 }
 
 }  // namespace
 
-TImportResult ImportArchive(TCoreSession& session, const std::string& file_name) {
+TImportResult ImportArchive(TCoreSession& session, const std::string& file_name,
+                            const TImportOptions& options, TImportReport* report) {
+    TImportReport done;
+    if (report) *report = {};
     if (!FileExists(file_name)) return TImportResult::Failed;
     // Unpacking works in the data folder, which another process owns.
     if (session.ReadOnly()) {
@@ -176,8 +212,10 @@ TImportResult ImportArchive(TCoreSession& session, const std::string& file_name)
         TProgressRun progress(true, -1, false);
         Messages().SetStatusText(GetText(kTextImportingArchive));
         Messages().ProcessMessages();
-        result = UnpackAndAdd(session, file_name, folders, &error);
+        result = UnpackAndAdd(session, file_name, folders, options, done, &error);
     }
+    if (result != TImportResult::Done) done.Added = 0;
+    if (report) *report = std::move(done);
     RemoveWorkFolders(folders);
     if (!error.empty()) ShowError(error);
     Messages().SetStatusText(GetText(kTextImportFinished));

@@ -11,8 +11,10 @@ TCsvExportResult ExportBirthday2000(TCoreSession& session, const std::string& fi
     return ExportDelimited(session, settings, true, file_name, written_name, error);
 }
 
-TCsvImportOutcome ImportBirthday2000(TCoreSession& session, const std::string& file_name) {
+TCsvImportOutcome ImportBirthday2000(TCoreSession& session, const std::string& file_name,
+                                     bool skip_existing) {
     TCsvImportSettings settings;
+    settings.SkipExisting = skip_existing;
     settings.Fields = kBirthday2000Fields;
     settings.SkipFirstLine = true;
     return ImportCSV(session, settings, file_name);

@@ -32,7 +32,9 @@ TCsvExportResult ExportBirthday2000(TCoreSession& session, const std::string& fi
                                     std::string* written_name = nullptr, std::string* error = nullptr);
 
 /// Imports a Birthday2000 backup with the CSV reader: the header line is skipped, the columns
-/// are date, name and e-mail address. Results as ImportCSV.
-TCsvImportOutcome ImportBirthday2000(TCoreSession& session, const std::string& file_name);
+/// are date, name and e-mail address. Results as ImportCSV; with skip_existing a person whose name
+/// and date are in the list already is left out.
+TCsvImportOutcome ImportBirthday2000(TCoreSession& session, const std::string& file_name,
+                                     bool skip_existing = false);
 
 }  // namespace tw

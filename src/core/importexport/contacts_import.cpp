@@ -7,6 +7,8 @@
 
 #include "core/app/core_session.h"
 #include "core/entries/entry_files.h"
+#include "core/importexport/csv_import.h"
+#include "core/importexport/import_report.h"
 #include "core/importexport/progress.h"
 #include "core/languages/languages.h"
 #include "core/languages/text_ids.h"
@@ -65,14 +67,6 @@ std::string NameFromParts(const TVCardProperty& n) {
     return name;
 }
 
-std::optional<TDateTime> BirthdayDate(const TVCardDate& birthday) {
-    int year = birthday.Year == 0 ? kUnknownYear : birthday.Year;
-    // The year 9999 has no 29 February; the program reminds of such a birthday on 28 February
-    // anyway.
-    if (year == kUnknownYear && birthday.Month == 2 && birthday.Day == 29) return EncodeDate(year, 2, 28);
-    return EncodeDate(year, birthday.Month, birthday.Day);
-}
-
 std::string MailValue(const TContact& contact, int mail_choice) {
     switch (mail_choice) {
     case 1: return contact.Email1Address;
@@ -95,34 +89,64 @@ std::string RemarkValue(const TContact& contact, int remark_choice) {
     }
 }
 
-// The entry of one card, or nothing when the card is skipped.
-std::optional<TTWEntry> EntryFromCard(const TVCard& card, int mail_choice, int remark_choice) {
-    if (!card.Complete) return std::nullopt;
-    TContact contact = ContactFromVCard(card);
-    if (!contact.Birthday) return std::nullopt;
-    std::optional<TDateTime> date = BirthdayDate(*contact.Birthday);
-    if (!date) return std::nullopt;
+// The entries of one card (its birthday, and its anniversary as a wedding day) and the reasons
+// for what the card could not give.
+struct TCardEntries {
+    std::string Name;  // the contact's name, for the report
+    std::vector<TTWEntry> Entries;
+    std::vector<std::string> Skipped;
+};
+
+TCardEntries EntriesFromCard(const TVCard& card, int mail_choice, int remark_choice, bool anniversaries) {
+    TCardEntries result;
+    const TContact contact = ContactFromVCard(card);
+    result.Name = contact.FullName;
+    if (!card.Complete) {
+        result.Skipped.push_back(GetText(kTextSkipCardCutOff));
+        return result;
+    }
     TTWEntry entry;
     entry.Name = contact.FullName;
-    entry.Date = *date;
-    entry.Event = 0;
     entry.EMail = MailValue(contact, mail_choice);
     entry.Remark = std::string(Utf8Left(RemarkValue(contact, remark_choice), 255));
     entry.RememberOptions = {roStandard};
     entry.RememberTimes = {rtStandard};
-    // Checked before writing: an invalid entry in the program's own files stops the program.
-    if (Utf8Length(entry.EMail) > 255 || !IsValid(entry)) return std::nullopt;
-    return entry;
+    auto take = [&](const std::optional<TVCardDate>& date, const std::optional<std::string>& text, int event,
+                    int unreadable) {
+        std::optional<TDateTime> value = date ? ContactDate(*date) : std::nullopt;
+        if (!value) {
+            result.Skipped.push_back(Format(GetText(unreadable), {text.value_or("")}));
+            return;
+        }
+        TTWEntry& added = result.Entries.emplace_back(entry);
+        added.Date = *value;
+        added.Event = event;
+    };
+    const bool has_anniversary = anniversaries && contact.AnniversaryText;
+    if (contact.BirthdayText) take(contact.Birthday, contact.BirthdayText, 0, kTextSkipBirthdayUnreadable);
+    if (has_anniversary)
+        take(contact.Anniversary, contact.AnniversaryText, 1, kTextSkipAnniversaryUnreadable);
+    if (!contact.BirthdayText && !has_anniversary) result.Skipped.push_back(GetText(kTextSkipNoBirthday));
+    return result;
 }
 
-// Takes the imported entries out of the files and the collection again, last first.
-void RemoveImported(TCoreSession& session, const std::vector<int>& ids) {
-    for (auto id = ids.rbegin(); id != ids.rend(); ++id) {
-        const TTWEntry* entry = session.Entries.FindId(*id);
-        if (!entry) continue;
-        DeleteEntryData(*entry, session.IniFiles);
-        session.Entries.RemoveEntry(*id);
+// Apple marks the kind of a date by a label in the same group.
+bool HasAnniversaryLabel(const TVCard& card, const std::string& group) {
+    if (group.empty()) return false;
+    for (const TVCardProperty& property : card.Properties) {
+        if (property.Name != "X-ABLABEL" || !SameTextAscii(property.Group, group)) continue;
+        const std::string label = CleanText(property.Text());
+        return SameTextAscii(label, "_$!<Anniversary>!$_") || SameTextAscii(label, "Anniversary");
     }
+    return false;
+}
+
+bool IsAnniversary(const TVCard& card, const TVCardProperty& property) {
+    const std::string& name = property.Name;
+    if (name == "ANNIVERSARY" || name == "X-ANNIVERSARY" || name == "X-EVOLUTION-ANNIVERSARY" ||
+        name == "X-MS-ANNIVERSARY" || name == "X-KADDRESSBOOK-X-ANNIVERSARY")
+        return true;
+    return name == "X-ABDATE" && HasAnniversaryLabel(card, property.Group);
 }
 
 bool IsBlankText(std::string_view text) {
@@ -131,9 +155,15 @@ bool IsBlankText(std::string_view text) {
 
 }  // namespace
 
+std::optional<TDateTime> ContactDate(const TVCardDate& date) {
+    const int year = date.Year == 0 ? kUnknownYear : date.Year;
+    if (year == kUnknownYear && date.Month == 2 && date.Day == 29) return EncodeDate(year, 2, 28);
+    return EncodeDate(year, date.Month, date.Day);
+}
+
 TContact ContactFromVCard(const TVCard& card) {
     TContact contact;
-    const TVCardProperty *fn = nullptr, *n = nullptr, *bday = nullptr;
+    const TVCardProperty *fn = nullptr, *n = nullptr, *bday = nullptr, *anniversary = nullptr;
     int emails = 0;
     auto take_first = [](std::string& field, const TVCardProperty& property) {
         if (field.empty()) field = CleanText(property.Text());
@@ -146,6 +176,8 @@ TContact ContactFromVCard(const TVCard& card) {
             n = &property;
         else if (name == "BDAY" && !bday)
             bday = &property;
+        else if (!anniversary && IsAnniversary(card, property))
+            anniversary = &property;
         else if (name == "EMAIL" && emails < 3) {
             std::string* slots[] = {&contact.Email1Address, &contact.Email2Address, &contact.Email3Address};
             *slots[emails++] = CleanText(property.Text());
@@ -168,7 +200,14 @@ TContact ContactFromVCard(const TVCard& card) {
     }
     if (fn) contact.FullName = CleanText(fn->Text());
     if (contact.FullName.empty() && n) contact.FullName = NameFromParts(*n);
-    if (bday) contact.Birthday = VCardBirthday(*bday);
+    if (bday) {
+        contact.Birthday = VCardBirthday(*bday);
+        contact.BirthdayText = CleanText(bday->Text());
+    }
+    if (anniversary) {
+        contact.Anniversary = VCardBirthday(*anniversary);
+        contact.AnniversaryText = CleanText(anniversary->Text());
+    }
     return contact;
 }
 
@@ -180,65 +219,54 @@ struct TCardFile {
     size_t Cards = 0;
 };
 
-// Adds the contacts of the files as new entries; skipped_before: a contact or file was already
-// left out before the import started.
+// Adds the contacts of the files as new entries; skipped_before: files left out before the import
+// started, already in the report.
 TContactsImportResult ImportCardFiles(TCoreSession& session, const std::vector<TCardFile>& card_files,
-                                      bool skipped_before, int mail_choice, int remark_choice,
-                                      std::string* error) {
+                                      TImportReport skipped_before, int mail_choice, int remark_choice,
+                                      const TImportOptions& options, std::string* error,
+                                      TImportReport* report) {
     size_t total = 0;
     for (const TCardFile& file : card_files) total += file.Cards;
-    TTWIniFiles& files = session.IniFiles;
     TProgressRun progress(true, total > INT_MAX ? INT_MAX : static_cast<int>(total), false);
-    std::vector<int> imported;
-    bool skipped = skipped_before, cancelled = false;
-    std::string write_error;
-    bool written = true;
-    {
-        // The files are written once, when the import ends, not once per contact.
-        TDeferredWriteBack entries_write(files.EntriesIni), options_write(files.EOptionsIni),
-            rem_write(files.RemIni);
-        int position = 0;
-        for (const TCardFile& card_file : card_files) {
-            if (cancelled) break;
-            TVCardReader reader(card_file.Text);
-            TVCard card;
-            while (reader.Next(card)) {
-                ++position;
-                std::optional<TTWEntry> entry = EntryFromCard(card, mail_choice, remark_choice);
-                if (entry) {
-                    entry->Id = static_cast<int>(TTWEntries::NextFreeId(files.EntriesIni));
-                    WriteEntry(*entry, files);
-                    if (session.Entries.AddEntry(entry->Id, files))
-                        imported.push_back(entry->Id);
-                    else
-                        skipped = true;
-                } else {
-                    skipped = true;
-                }
-                // Skipped contacts count as progress too, so a cancel is never held up by them.
-                Progress().SetProgressPosition(position);
-                Messages().ProcessMessages();
-                if (Progress().CancelRequested()) {
-                    cancelled = true;
-                    break;
-                }
+    bool cancelled = false;
+    // The files are written once, when the import ends, not once per contact.
+    TImportBatch batch(session, options);
+    int position = 0;
+    for (const TCardFile& card_file : card_files) {
+        if (cancelled) break;
+        TVCardReader reader(card_file.Text);
+        TVCard card;
+        while (reader.Next(card)) {
+            ++position;
+            TCardEntries entries = EntriesFromCard(card, mail_choice, remark_choice, options.Anniversaries);
+            const std::string label =
+                RecordLabel(kTextLabelContact, static_cast<size_t>(position), entries.Name);
+            for (TTWEntry& entry : entries.Entries) batch.Add(std::move(entry), label);
+            for (std::string& reason : entries.Skipped) batch.Skip(label, std::move(reason));
+            // Skipped contacts count as progress too, so a cancel is never held up by them.
+            Progress().SetProgressPosition(position);
+            Messages().ProcessMessages();
+            if (Progress().CancelRequested()) {
+                cancelled = true;
+                break;
             }
         }
-        if (cancelled) RemoveImported(session, imported);
-        std::string one;
-        for (TDeferredWriteBack* write : {&entries_write, &options_write, &rem_write})
-            if (!write->Finish(&one)) written = false, write_error = one;
     }
+    if (cancelled) batch.RollBack();
+    TImportReport done = batch.Report();
+    std::string write_error;
+    // Nothing of a half-written import stays: Finish takes the entries out again and brings the
+    // files back to what they held before where they can be written.
+    const bool written = batch.Finish(&write_error);
+    if (!written) done.Added = 0;
+    done.Skipped.insert(done.Skipped.begin(), skipped_before.Skipped.begin(), skipped_before.Skipped.end());
+    if (report) *report = done;
     if (!written) {
-        // Nothing of a half-written import stays: the entries go again, and the files are brought
-        // back to what they held before where they can be written.
-        if (!cancelled) RemoveImported(session, imported);
-        for (TIniStore* store : {&files.EntriesIni, &files.EOptionsIni, &files.RemIni}) store->UpdateFile();
         if (error) *error = write_error;
         return TContactsImportResult::Failed;
     }
     if (cancelled) return TContactsImportResult::Cancelled;
-    return skipped ? TContactsImportResult::Skipped : TContactsImportResult::Done;
+    return done.Skipped.empty() ? TContactsImportResult::Done : TContactsImportResult::Skipped;
 }
 
 bool HasVCardExtension(const std::filesystem::path& path) {
@@ -248,8 +276,10 @@ bool HasVCardExtension(const std::filesystem::path& path) {
 }  // namespace
 
 TContactsImportResult ImportContacts(TCoreSession& session, const std::string& file_name, int mail_choice,
-                                     int remark_choice, std::string* error) {
+                                     int remark_choice, std::string* error, const TImportOptions& options,
+                                     TImportReport* report) {
     if (error) error->clear();
+    if (report) *report = {};
     std::string bytes, read_error;
     if (!ReadFileBytes(file_name, &bytes, &read_error)) {
         if (error) *error = read_error;
@@ -261,12 +291,15 @@ TContactsImportResult ImportContacts(TCoreSession& session, const std::string& f
     // vCard file at all.
     if (file.Cards == 0)
         return IsBlankText(file.Text) ? TContactsImportResult::Done : TContactsImportResult::Failed;
-    return ImportCardFiles(session, {std::move(file)}, false, mail_choice, remark_choice, error);
+    return ImportCardFiles(session, {std::move(file)}, {}, mail_choice, remark_choice, options, error,
+                           report);
 }
 
 TContactsImportResult ImportContactsFolder(TCoreSession& session, const std::string& folder, int mail_choice,
-                                           int remark_choice, std::string* error) {
+                                           int remark_choice, std::string* error,
+                                           const TImportOptions& options, TImportReport* report) {
     if (error) error->clear();
+    if (report) *report = {};
     std::error_code ec;
     std::vector<std::filesystem::path> paths;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -281,11 +314,15 @@ TContactsImportResult ImportContactsFolder(TCoreSession& session, const std::str
     std::sort(paths.begin(), paths.end());
 
     std::vector<TCardFile> card_files;
-    bool unusable_file = false;
+    TImportReport unusable;
+    auto skip_file = [&](const std::filesystem::path& path) {
+        AddSkipped(unusable, Format(GetText(kTextLabelFile), {path.filename().string()}),
+                   GetText(kTextSkipNoVCard));
+    };
     for (const std::filesystem::path& path : paths) {
         std::string bytes;
         if (!ReadFileBytes(path.string(), &bytes, nullptr)) {
-            unusable_file = true;
+            skip_file(path);
             continue;
         }
         TCardFile file{DecodeVCardFile(std::move(bytes))};
@@ -293,24 +330,35 @@ TContactsImportResult ImportContactsFolder(TCoreSession& session, const std::str
         if (file.Cards > 0)
             card_files.push_back(std::move(file));
         else if (!IsBlankText(file.Text))
-            unusable_file = true;
+            skip_file(path);
     }
+    const bool unusable_file = !unusable.Skipped.empty();
     // A folder without a single card is not an address book: nothing to import, as with a file
     // that holds no vCard. Empty files among cards are contacts that were never filled in.
-    if (card_files.empty())
+    if (card_files.empty()) {
+        if (report) *report = unusable;
         return paths.empty() || unusable_file ? TContactsImportResult::Failed : TContactsImportResult::Done;
-    return ImportCardFiles(session, card_files, unusable_file, mail_choice, remark_choice, error);
+    }
+    return ImportCardFiles(session, card_files, std::move(unusable), mail_choice, remark_choice, options,
+                           error, report);
 }
 
 TContactsImportResult ImportContactsFrom(TCoreSession& session, const std::string& path, int mail_choice,
-                                         int remark_choice, std::string* error) {
+                                         int remark_choice, std::string* error, const TImportOptions& options,
+                                         TImportReport* report) {
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec))
-        return ImportContactsFolder(session, path, mail_choice, remark_choice, error);
-    return ImportContacts(session, path, mail_choice, remark_choice, error);
+        return ImportContactsFolder(session, path, mail_choice, remark_choice, error, options, report);
+    return ImportContacts(session, path, mail_choice, remark_choice, error, options, report);
 }
 
-TContactsImportReport ReportContactsImport(TContactsImportResult result, const std::string& error) {
+TContactsImportReport ReportContactsImport(TContactsImportResult result, const std::string& error,
+                                           const TImportReport* import_report) {
+    if (import_report &&
+        (result == TContactsImportResult::Done || result == TContactsImportResult::Skipped)) {
+        const TImportMessage message = ImportDoneMessage(*import_report);
+        return {message.Text, message.Error, message.Imported};
+    }
     switch (result) {
     case TContactsImportResult::Done: return {GetText(kTextImportDone), false, true};
     case TContactsImportResult::Skipped: return {GetText(kTextImportSkipped), false, true};

@@ -3,7 +3,9 @@
 #include <optional>
 #include <string>
 
+#include "core/importexport/import_result.h"
 #include "core/importexport/vcard_parser.h"
+#include "core/text/date_time.h"
 
 namespace tw {
 
@@ -38,7 +40,14 @@ enum TRemarkChoice {
 /// holds, as text without the vCard escapes. Empty when the card lacks the field.
 struct TContact {
     std::string FullName;  ///< FN; without FN the parts of N (given, additional, family, suffix)
-    std::optional<TVCardDate> Birthday;                       ///< BDAY; nothing when missing or not a date
+    std::optional<TVCardDate> Birthday;       ///< BDAY; nothing when missing or not a date
+    std::optional<std::string> BirthdayText;  ///< the BDAY value as written; nothing without BDAY
+    /// The first anniversary in any of the forms address books write: ANNIVERSARY (vCard 4.0),
+    /// X-ANNIVERSARY, X-EVOLUTION-ANNIVERSARY, X-MS-ANNIVERSARY, X-KADDRESSBOOK-X-Anniversary, and
+    /// Apple's X-ABDATE whose X-ABLabel of the same group is "_$!<Anniversary>!$_". Nothing when
+    /// missing or not a date.
+    std::optional<TVCardDate> Anniversary;
+    std::optional<std::string> AnniversaryText;               ///< that value as written; nothing without one
     std::string Email1Address, Email2Address, Email3Address;  ///< the 1st, 2nd and 3rd EMAIL
     std::string NickName;                                     ///< NICKNAME
     std::string WebPage;                                      ///< URL
@@ -52,10 +61,17 @@ struct TContact {
 /// The contact fields of a card.
 TContact ContactFromVCard(const TVCard& card);
 
+/// The entry date of a contact's date: a missing year becomes 9999, and 29 February without a
+/// year 28 February 9999 (the year 9999 has no 29 February; the program reminds of such a date
+/// on 28 February anyway). Nothing for an impossible date.
+std::optional<TDateTime> ContactDate(const TVCardDate& date);
+
 /// Adds every contact of a vCard file (2.1, 3.0 or 4.0) that has a birthday as a new birthday
 /// entry with the standard reminder settings, ids by NextFreeId, to the data files and to
-/// session.Entries. mail_choice: kMailNone or 1..3 (anything else counts as none);
-/// remark_choice: a TRemarkChoice (anything outside 0..6 counts as rcNothing).
+/// session.Entries. With options.Anniversaries, a contact's anniversary becomes a wedding-day
+/// entry (Event 1) of the same name as well; with options.SkipExisting, an entry whose name and
+/// date are in the list already is left out and reported. mail_choice: kMailNone or 1..3 (anything else
+/// counts as none); remark_choice: a TRemarkChoice (anything outside 0..6 counts as rcNothing).
 ///
 /// A contact without a readable birthday, with a name of fewer than 2 or more than 255
 /// characters, or with a chosen address that the program rejects is skipped and counted; the
@@ -64,9 +80,11 @@ TContact ContactFromVCard(const TVCard& card);
 /// cannot be written, the contacts are taken out again and the result is Failed.
 ///
 /// error: on Failed, the reason when it is not the file's content (the file cannot be read, the
-/// data files cannot be written); empty when the file simply holds no vCard.
+/// data files cannot be written); empty when the file simply holds no vCard. report: the entries
+/// added and every contact (or part of one) left out, with its reason.
 TContactsImportResult ImportContacts(TCoreSession& session, const std::string& file_name, int mail_choice,
-                                     int remark_choice, std::string* error = nullptr);
+                                     int remark_choice, std::string* error = nullptr,
+                                     const TImportOptions& options = {}, TImportReport* report = nullptr);
 
 /// The same for a folder of vCard files (every file ending in ".vcf", in any case, in the order
 /// of their names; as address books write them, one contact per file). A file that cannot be
@@ -75,11 +93,14 @@ TContactsImportResult ImportContacts(TCoreSession& session, const std::string& f
 /// nothing; one with only empty files is Done. error: on Failed, the reason when the folder or
 /// the data files cannot be used.
 TContactsImportResult ImportContactsFolder(TCoreSession& session, const std::string& folder, int mail_choice,
-                                           int remark_choice, std::string* error = nullptr);
+                                           int remark_choice, std::string* error = nullptr,
+                                           const TImportOptions& options = {},
+                                           TImportReport* report = nullptr);
 
 /// ImportContactsFolder when the path names a folder, ImportContacts otherwise.
 TContactsImportResult ImportContactsFrom(TCoreSession& session, const std::string& path, int mail_choice,
-                                         int remark_choice, std::string* error = nullptr);
+                                         int remark_choice, std::string* error = nullptr,
+                                         const TImportOptions& options = {}, TImportReport* report = nullptr);
 
 /// What the import window tells the user about an outcome.
 struct TContactsImportReport {
@@ -88,7 +109,9 @@ struct TContactsImportReport {
     bool Imported = false;  ///< entries were added: the list is refreshed and the window closes
 };
 
-/// The report of an outcome; error: the reason ImportContacts gave, if any.
-TContactsImportReport ReportContactsImport(TContactsImportResult result, const std::string& error);
+/// The report of an outcome; error: the reason ImportContacts gave, if any. With import_report,
+/// an import that ran to its end reports as ImportDoneMessage.
+TContactsImportReport ReportContactsImport(TContactsImportResult result, const std::string& error,
+                                           const TImportReport* import_report = nullptr);
 
 }  // namespace tw

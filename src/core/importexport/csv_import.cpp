@@ -3,15 +3,20 @@
 #include <algorithm>
 
 #include "core/entries/entry_files.h"
+#include "core/importexport/csv_address_books.h"
 #include "core/importexport/progress.h"
+#include "core/languages/languages.h"
+#include "core/languages/text_ids.h"
 #include "core/text/date_text.h"
 #include "core/text/encoding.h"
 #include "core/text/messages.h"
+#include "core/text/text_helpers.h"
 
 namespace tw {
 
-TImportBatch::TImportBatch(TCoreSession& session)
+TImportBatch::TImportBatch(TCoreSession& session, const TImportOptions& options)
     : session_(session),
+      options_(options),
       entries_write_(session.IniFiles.EntriesIni),
       options_write_(session.IniFiles.EOptionsIni),
       rem_write_(session.IniFiles.RemIni) {}
@@ -20,18 +25,38 @@ TImportBatch::~TImportBatch() {
     if (!finished_) Finish(nullptr);
 }
 
-bool TImportBatch::Add(TTWEntry entry) {
+bool TImportBatch::Add(TTWEntry entry, std::string record) {
     constexpr size_t kMaxText = 255;
     // The files hold at most 255 characters of a remark; a longer one would be cut and reported
     // at every start.
     if (Utf8Length(entry.Remark) > kMaxText) entry.Remark = std::string(Utf8Left(entry.Remark, kMaxText));
-    if (!IsValid(entry) || Utf8Length(entry.EMail) > kMaxText) return false;
+    if (std::string reason = InvalidEntryReason(entry); !reason.empty()) {
+        Skip(std::move(record), std::move(reason));
+        return false;
+    }
+    if (options_.SkipExisting) {
+        if (!existing_) existing_ = std::make_unique<TExistingEntries>(session_.Entries);
+        if (existing_->Contains(entry.Name, entry.Date)) {
+            AddSkipped(report_, std::move(record), GetText(kTextSkipExisting), true);
+            return false;
+        }
+    }
     TTWIniFiles& files = session_.IniFiles;
     entry.Id = static_cast<int>(TTWEntries::NextFreeId(files.EntriesIni));
     WriteEntry(entry, files);
-    if (!session_.Entries.AddEntry(entry.Id, files)) return false;
+    if (!session_.Entries.AddEntry(entry.Id, files)) {
+        Skip(std::move(record), GetText(kTextSkipEntryInvalid));
+        return false;
+    }
+    if (existing_) existing_->Add(entry.Name, entry.Date);
     ids_.push_back(entry.Id);
     return true;
+}
+
+TImportReport TImportBatch::Report() const {
+    TImportReport report = report_;
+    report.Added = Count();
+    return report;
 }
 
 void TImportBatch::RollBack() {
@@ -87,8 +112,9 @@ void JoinName(std::string& name, const std::string& part, bool part_is_first) {
 }
 
 // The entry one line describes; its date stays at 01.01.0001 when no date field was read.
+// bad_date: the last date field that could not be read, if any.
 TTWEntry EntryFromFields(const std::vector<std::string>& fields, const std::vector<TCsvField>& codes,
-                         TDateTime no_date) {
+                         TDateTime no_date, std::string* bad_date) {
     TTWEntry entry;
     entry.Date = no_date;
     const TRememberOptions standard_options{roStandard};
@@ -100,10 +126,12 @@ TTWEntry EntryFromFields(const std::vector<std::string>& fields, const std::vect
         case TCsvField::FirstName: JoinName(entry.Name, field, true); break;
         case TCsvField::LastName: JoinName(entry.Name, field, false); break;
         case TCsvField::Date:
-            if (std::optional<TDateTime> date = TextToDate(field))
+            if (std::optional<TDateTime> date = TextToDate(field)) {
                 entry.Date = *date;
-            else
+            } else {
+                *bad_date = field;
                 continue;
+            }
             break;
         case TCsvField::EMail: entry.EMail = field; break;
         case TCsvField::Remark: entry.Remark = field; break;
@@ -128,16 +156,27 @@ TCsvImportOutcome ImportCSV(TCoreSession& session, const TCsvImportSettings& set
         return outcome;
     }
 
+    TImportOptions options;
+    options.SkipExisting = settings.SkipExisting;
+    if (std::optional<TAddressBookLayout> layout = RecognizeAddressBookHeader(lines.front()))
+        return ImportAddressBookCsv(session, *layout, text, options);
+
     const TDateTime no_date = *FixedTextToDate("01.01.0001");
-    TImportBatch batch(session);
+    TImportBatch batch(session, options);
     TProgressRun progress(true, static_cast<int>(lines.size()), false);
     bool cancelled = false;
     const size_t first = settings.SkipFirstLine ? 1 : 0;
     for (size_t i = first; i < lines.size(); ++i) {
-        TTWEntry entry = EntryFromFields(SplitImportLine(lines[i]), settings.Fields, no_date);
+        std::string bad_date;
+        TTWEntry entry = EntryFromFields(SplitImportLine(lines[i]), settings.Fields, no_date, &bad_date);
+        std::string record = RecordLabel(kTextLabelLine, i + 1, entry.Name);
         // 01.01.0001 is the mark of a line whose date could not be read.
         bool has_date = DateToText(entry.Date) != "01.01.0001";
-        if (!has_date || !batch.Add(std::move(entry))) ++outcome.Skipped;
+        if (!has_date)
+            batch.Skip(std::move(record), bad_date.empty()
+                                              ? GetText(kTextSkipNoDate)
+                                              : Format(GetText(kTextSkipDateUnreadable), {bad_date}));
+        if (!has_date || !batch.Add(std::move(entry), std::move(record))) ++outcome.Skipped;
 
         Progress().SetProgressPosition(static_cast<int>(i - first + 1));
         Messages().ProcessMessages();
@@ -149,7 +188,9 @@ TCsvImportOutcome ImportCSV(TCoreSession& session, const TCsvImportSettings& set
 
     if (cancelled) batch.RollBack();
     outcome.Imported = batch.Count();
+    outcome.Report = batch.Report();
     if (!batch.Finish(&outcome.Error)) {
+        outcome.Report.Added = 0;
         outcome.Imported = 0;
         outcome.Result = TCsvImportResult::Failed;
     } else if (cancelled) {
@@ -157,8 +198,10 @@ TCsvImportOutcome ImportCSV(TCoreSession& session, const TCsvImportSettings& set
     } else if (outcome.Skipped == 0) {
         outcome.Result = TCsvImportResult::AllImported;
     } else {
-        // Skipped lines with nothing imported mean a file of another layout, not a partial success.
-        outcome.Result = outcome.Imported > 0 ? TCsvImportResult::LinesSkipped : TCsvImportResult::Failed;
+        // Skipped lines with nothing imported mean a file of another layout, not a partial success;
+        // lines that are all in the list already are no failure.
+        outcome.Result =
+            HoldsNoUsableRecord(outcome.Report) ? TCsvImportResult::Failed : TCsvImportResult::LinesSkipped;
     }
     return outcome;
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/app/core_session.h"
 #include "core/importexport/csv_split.h"
+#include "core/importexport/import_report.h"
+#include "core/importexport/import_result.h"
 
 namespace tw {
 
@@ -12,6 +15,7 @@ namespace tw {
 struct TCsvImportSettings {
     std::vector<TCsvField> Fields = {TCsvField::Name, TCsvField::Date};  ///< the columns, in file order
     bool SkipFirstLine = false;                                          ///< the first line is a header
+    bool SkipExisting = false;  ///< a line whose name and date are in the list already is skipped
 };
 
 /// Outcome of an import; the values are the program's result codes.
@@ -24,9 +28,10 @@ enum class TCsvImportResult {
 
 struct TCsvImportOutcome {
     TCsvImportResult Result = TCsvImportResult::Failed;
-    int Imported = 0;   ///< entries added (0 after a cancel)
-    int Skipped = 0;    ///< lines that gave no valid entry
-    std::string Error;  ///< why it failed, when the reason is more than "no valid line"
+    int Imported = 0;      ///< entries added (0 after a cancel)
+    int Skipped = 0;       ///< lines that gave no valid entry
+    std::string Error;     ///< why it failed, when the reason is more than "no valid line"
+    TImportReport Report;  ///< the entries added and each skipped line with its reason
 };
 
 /// The entries that one import adds to the program's files and main collection. While it lives,
@@ -34,7 +39,7 @@ struct TCsvImportOutcome {
 /// writes each file once; Finish (or the destructor) writes them.
 class TImportBatch {
   public:
-    explicit TImportBatch(TCoreSession& session);
+    explicit TImportBatch(TCoreSession& session, const TImportOptions& options = {});
     ~TImportBatch();
     TImportBatch(const TImportBatch&) = delete;
     TImportBatch& operator=(const TImportBatch&) = delete;
@@ -43,9 +48,18 @@ class TImportBatch {
     /// not valid, or whose e-mail address is longer than 255 characters, is refused (false).
     /// Otherwise the entry gets the id NextFreeId, is written to the files and appended to the
     /// main collection.
-    bool Add(TTWEntry entry);
+    /// record: how the report names the record the entry comes from; a refused entry is listed
+    /// there with its reason. With SkipExisting, an entry whose name and date are in the list (or
+    /// were added by this batch) is refused as well.
+    bool Add(TTWEntry entry, std::string record = {});
+    /// Lists a record that gave no entry.
+    void Skip(std::string record, std::string reason) {
+        AddSkipped(report_, std::move(record), std::move(reason));
+    }
     /// Number of entries added and not rolled back.
     int Count() const { return static_cast<int>(ids_.size()); }
+    /// The records skipped so far, and Count as the number added.
+    TImportReport Report() const;
     /// Removes every added entry, last first, from the files and the collection.
     void RollBack();
     /// Writes the three files. When that fails the added entries are rolled back (and the
@@ -54,7 +68,10 @@ class TImportBatch {
 
   private:
     TCoreSession& session_;
+    TImportOptions options_;
     std::vector<int> ids_;
+    TImportReport report_;
+    std::unique_ptr<TExistingEntries> existing_;  // built at the first Add when SkipExisting
     TDeferredWriteBack entries_write_;
     TDeferredWriteBack options_write_;
     TDeferredWriteBack rem_write_;
@@ -70,6 +87,10 @@ bool IsCompleteImportSelection(const std::vector<TCsvField>& fields);
 /// the id NextFreeId. A line without a readable date, or whose entry is not valid, is skipped.
 /// First and last name are joined into the name in either column order. Progress is reported
 /// as an import that can be cancelled; a cancel removes the entries added, last first.
+///
+/// When the first line is the header of a known address-book export (Google Contacts, Outlook,
+/// Thunderbird; see csv_address_books.h), the columns come from it instead of the settings and
+/// the header is skipped.
 ///
 /// Failed, adding nothing, when the file cannot be read, is no text file, holds no line at all,
 /// or has lines to import of which none gives an entry (a file holding only the skipped first

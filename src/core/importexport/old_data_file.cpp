@@ -5,6 +5,8 @@
 
 #include "core/importexport/csv_import.h"
 #include "core/importexport/progress.h"
+#include "core/languages/languages.h"
+#include "core/languages/text_ids.h"
 #include "core/text/date_text.h"
 #include "core/text/encoding.h"
 #include "core/text/files.h"
@@ -31,7 +33,8 @@ std::string ReadField(std::string_view record, TStringField field) {
 
 }  // namespace
 
-TOldDataOutcome ImportOldData(TCoreSession& session, const std::string& file_name) {
+TOldDataOutcome ImportOldData(TCoreSession& session, const std::string& file_name,
+                              const TImportOptions& options) {
     TOldDataOutcome outcome;
     std::string bytes;
     if (!ReadFileBytes(file_name, &bytes, &outcome.Error)) return outcome;
@@ -72,12 +75,13 @@ TOldDataOutcome ImportOldData(TCoreSession& session, const std::string& file_nam
         entry.RememberTimes = {rtStandard};
     }
 
-    TImportBatch batch(session);
+    TImportBatch batch(session, options);
     TProgressRun progress(true, static_cast<int>(present), false);
     bool cancelled = false;
     for (size_t k = 0; k < present; ++k) {
         // An invalid record would stop the program when it is read back; it is left out instead.
-        if (!batch.Add(std::move(records[k]))) ++outcome.Skipped;
+        std::string label = RecordLabel(kTextLabelRecord, k + 1, records[k].Name);
+        if (!batch.Add(std::move(records[k]), std::move(label))) ++outcome.Skipped;
         Progress().SetProgressPosition(static_cast<int>(k + 1));
         Messages().ProcessMessages();
         if (Progress().CancelRequested()) {
@@ -85,8 +89,12 @@ TOldDataOutcome ImportOldData(TCoreSession& session, const std::string& file_nam
             break;
         }
     }
+    for (size_t k = present; k < claimed; ++k)
+        batch.Skip(RecordLabel(kTextLabelRecord, k + 1), GetText(kTextSkipFileEnds));
     if (cancelled) batch.RollBack();
+    TImportReport report = batch.Report();
     if (!batch.Finish(&outcome.Error)) return outcome;
+    outcome.Report = std::move(report);
     outcome.Result = cancelled ? TImportResult::Cancelled : TImportResult::Done;
     outcome.Imported = batch.Count();
     return outcome;

@@ -15,9 +15,10 @@ inline constexpr size_t kOldDataRecordSize = 86;
 
 struct TOldDataOutcome {
     TImportResult Result = TImportResult::Failed;
-    int Imported = 0;   ///< entries added (0 unless Done)
-    int Skipped = 0;    ///< records not added: invalid ones and those missing from a short file
-    std::string Error;  ///< why it failed
+    int Imported = 0;      ///< entries added (0 unless Done)
+    int Skipped = 0;       ///< records not added: invalid ones and those missing from a short file
+    std::string Error;     ///< why it failed
+    TImportReport Report;  ///< the entries added and each record left out with its reason
 };
 
 /// Adds every record of an old data file as a new entry with the standard reminder settings and
@@ -29,7 +30,9 @@ struct TOldDataOutcome {
 /// ones as skipped; no byte beyond the end of the file is used. Failed, adding nothing, when the
 /// file cannot be read, is empty, claims records but holds none of them whole, or holds a date
 /// that is no valid date. Every change is on disk
-/// when the call returns.
-TOldDataOutcome ImportOldData(TCoreSession& session, const std::string& file_name);
+/// when the call returns. With options.SkipExisting a record whose name and date are in the list
+/// already is left out and counted.
+TOldDataOutcome ImportOldData(TCoreSession& session, const std::string& file_name,
+                              const TImportOptions& options = {});
 
 }  // namespace tw

@@ -99,11 +99,24 @@ class TQuotedPrintableProbe {
     bool quoted_printable_ = false;
 };
 
+constexpr std::string_view kEndMarker = "END:VCARD";
+
+// The length of "END:VCARD" and the blanks after it when the line goes on with something else:
+// a card glued to the next ("END:VCARDBEGIN:VCARD", as joining one-card files without line
+// breaks gives). 0 for any other line.
+size_t GluedEndLength(std::string_view line) {
+    if (line.size() <= kEndMarker.size() || !SameTextAscii(line.substr(0, kEndMarker.size()), kEndMarker))
+        return 0;
+    size_t rest = kEndMarker.size();
+    while (rest < line.size() && IsBlankChar(line[rest])) ++rest;
+    return rest < line.size() ? rest : 0;
+}
+
 bool StartsWithEndMarker(std::string_view text) {
     std::string name;
     std::string_view value;
     std::string_view line = text.substr(0, text.find('\n'));
-    return SplitLine(line, name, value) && IsCardMarker(name, value, "END");
+    return GluedEndLength(line) > 0 || (SplitLine(line, name, value) && IsCardMarker(name, value, "END"));
 }
 
 int HexValue(char c) {
@@ -282,6 +295,13 @@ bool TVCardReader::NextPhysicalLine(std::string_view& line) {
     if (end == std::string_view::npos) end = text_.size();
     line = text_.substr(pos_, end - pos_);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    // The card ends at its END:VCARD; what follows on the line is read as the next line, so one
+    // person's date never lands on another.
+    if (size_t glued = GluedEndLength(line)) {
+        pos_ += glued;
+        line = line.substr(0, kEndMarker.size());
+        return true;
+    }
     pos_ = end + 1;
     return true;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/app/core_session.h"
+#include "core/importexport/import_result.h"
 
 namespace tw {
 
@@ -17,6 +18,10 @@ namespace tw {
 /// blocks and returns false. A file with a date that cannot be read, or that cannot be read at
 /// all, imports nothing and returns false; the error text says why. No progress is shown and
 /// nothing can be cancelled. Every change is on disk when the call returns.
-bool ImportWinRemind(TCoreSession& session, const std::string& file_name, std::string* error = nullptr);
+///
+/// With options.SkipExisting a person whose name and date are in the list already is left out.
+/// report: the entries added and each person left out (also the cut-off last block) with the reason.
+bool ImportWinRemind(TCoreSession& session, const std::string& file_name, std::string* error = nullptr,
+                     const TImportOptions& options = {}, TImportReport* report = nullptr);
 
 }  // namespace tw

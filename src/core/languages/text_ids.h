@@ -164,4 +164,27 @@ inline constexpr int kTextNoSpeech = 191;            ///< No speech output is in
 inline constexpr int kTextOpenSpeechDownload = 192;  ///< Would you like to open the download page now?
 inline constexpr int kTextInvalidPort = 201;  ///< the port is no number from 1 to 9999; nothing applied
 
+// The report of an import: what was added and which records were skipped, and why.
+inline constexpr int kTextImportSummary = 230;      ///< %d entries added, %d records skipped.
+inline constexpr int kTextNoUsableRecord = 231;     ///< The file holds no usable record.
+inline constexpr int kTextImportMoreSkipped = 232;  ///< ... and %d more skipped records.
+inline constexpr int kTextLabelLine = 233;          ///< Line %d
+inline constexpr int kTextLabelContact = 234;       ///< Contact %d
+inline constexpr int kTextLabelRecord = 235;        ///< Record %d
+inline constexpr int kTextLabelEntry = 236;         ///< Entry %d
+inline constexpr int kTextSkipNoDate = 237;         ///< no date
+inline constexpr int kTextSkipDateUnreadable = 238;     ///< the date cannot be read: %s
+inline constexpr int kTextSkipNameTooShort = 239;       ///< no name, or one shorter than 2 characters
+inline constexpr int kTextSkipNameTooLong = 240;        ///< the name is longer than 255 characters
+inline constexpr int kTextSkipEMailInvalid = 241;       ///< the e-mail address is not valid: %s
+inline constexpr int kTextSkipExisting = 242;           ///< already in the list
+inline constexpr int kTextSkipNoBirthday = 243;         ///< no birthday
+inline constexpr int kTextSkipBirthdayUnreadable = 244;     ///< the birthday cannot be read: %s
+inline constexpr int kTextSkipAnniversaryUnreadable = 245;  ///< the anniversary cannot be read: %s
+inline constexpr int kTextSkipCardCutOff = 246;         ///< the card ends without END:VCARD
+inline constexpr int kTextSkipEntryInvalid = 247;       ///< the entry is not valid
+inline constexpr int kTextSkipFileEnds = 248;           ///< the file ends inside this record
+inline constexpr int kTextLabelFile = 249;              ///< File "%s"
+inline constexpr int kTextSkipNoVCard = 250;            ///< the file cannot be read or holds no vCard
+
 }  // namespace tw

@@ -308,3 +308,110 @@ TEST(ReportContactsImport, EachResultHasItsTextAndReaction) {
 
 }  // namespace
 }  // namespace tw
+
+namespace tw {
+namespace {
+
+using test::D;
+using test::TShortEntry;
+using R = TContactsImportResult;
+
+std::string AnniversaryFixture(const std::string& name) {
+    return std::string(TAGWACHT_SOURCE_DIR) + "/tests/data/vcard/" + name;
+}
+
+class ContactsImportReport : public test::ImportSessionTest {
+  protected:
+    test::TTestLanguage report_language_{test::ReportTexts()};
+
+    R Import(const std::string& file, const TImportOptions& options, TImportReport* report) {
+        std::string error;
+        const R result = ImportContacts(session_, file, kMailNone, rcNothing, &error, options, report);
+        EXPECT_EQ(error, "");
+        EXPECT_FALSE(Progress().ProgressActive);
+        return result;
+    }
+};
+
+// What an entry is besides its name and date.
+std::vector<std::pair<std::string, int>> DatesAndEvents(const TTWEntries& entries) {
+    std::vector<std::pair<std::string, int>> out;
+    for (size_t i = 0; i < entries.Count(); ++i)
+        out.emplace_back(DateToText(entries[i].Date), entries[i].Event);
+    return out;
+}
+
+TEST_F(ContactsImportReport, EveryAnniversaryFormBecomesAWeddingDay) {
+    struct Case {
+        const char* file;
+        std::string name, birthday, anniversary;
+    };
+    const Case cases[] = {
+        {"anniversary.vcf", "Greta Holm", "14.03.1972", "19.06.1999"},
+        {"x-anniversary.vcf", "Jonas Brandt", "02.07.1968", "21.05.1994"},
+        {"x-evolution-anniversary.vcf", "Ilse Kessler", "23.11.1980", "12.08.2006"},
+        {"x-ms-anniversary.vcf", "Pia Lorenz", "30.01.1985", "10.09.2011"},
+        {"x-kaddressbook-x-anniversary.vcf", "Oskar Wendt", "28.02.1959", "17.09.1983"},
+        {"x-abdate.vcf", "Mira Falk", "08.04.1990", "27.06.2015"},  // the labelled date, not the other one
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const size_t before = session_.Entries.Count();
+        TImportReport report;
+        EXPECT_EQ(Import(AnniversaryFixture(std::string("anniversaries/") + c.file), {}, &report), R::Done);
+        EXPECT_EQ(report.Added, 2);
+        ASSERT_EQ(session_.Entries.Count(), before + 2);
+        const TTWEntry& birthday = session_.Entries[before];
+        const TTWEntry& wedding = session_.Entries[before + 1];
+        EXPECT_EQ(std::make_pair(birthday.Name, wedding.Name), std::make_pair(c.name, c.name));
+        EXPECT_EQ(std::make_pair(DateToText(birthday.Date), birthday.Event), std::make_pair(c.birthday, 0));
+        EXPECT_EQ(std::make_pair(DateToText(wedding.Date), wedding.Event), std::make_pair(c.anniversary, 1));
+    }
+    ExpectOnDisk();
+
+    // Without the choice only the birthdays come.
+    TImportReport report;
+    EXPECT_EQ(Import(AnniversaryFixture("anniversaries/anniversary.vcf"), {.Anniversaries = false}, &report),
+              R::Done);
+    EXPECT_EQ(report.Added, 1);
+    EXPECT_EQ(session_.Entries[session_.Entries.Count() - 1].Event, 0);
+}
+
+TEST_F(ContactsImportReport, NamesEachSkippedContactAndKeepsGluedCardsApart) {
+    TImportReport report;
+    EXPECT_EQ(Import(AnniversaryFixture("report.vcf"), {}, &report), R::Skipped);
+    // The first card ends at its END:VCARD, so the second person's birthday stays hers.
+    EXPECT_EQ(test::ShortEntries(session_.Entries),
+              (std::vector<TShortEntry>{{0, "Berta Zweite", "06.05.1977", "", ""},
+                                        {1, "Dora Nur", "28.02.9999", "", ""}}));
+    EXPECT_EQ(DatesAndEvents(session_.Entries)[1].second, 1);
+    EXPECT_EQ(report.Added, 2);
+    EXPECT_EQ(test::SkippedLines(report),
+              (std::vector<std::string>{"Contact 1 \"Anton Glued\": no birthday",
+                                        "Contact 3 \"Carl Alt\": the birthday cannot be read: circa 1800",
+                                        "Contact 5 \"E\": no name, or one shorter than 2 characters"}));
+    ExpectOnDisk();
+
+    // A contact with only an anniversary has no birthday when anniversaries are not wanted.
+    EXPECT_EQ(
+        Import(AnniversaryFixture("report.vcf"), {.SkipExisting = true, .Anniversaries = false}, &report),
+        R::Skipped);
+    EXPECT_EQ(report.Added, 0);
+    EXPECT_EQ(test::SkippedLines(report)[1], "Contact 2 \"Berta Zweite\": already in the list");
+    EXPECT_EQ(test::SkippedLines(report)[3], "Contact 4 \"Dora Nur\": no birthday");
+    EXPECT_FALSE(HoldsNoUsableRecord(report));
+}
+
+TEST_F(ContactsImportReport, AFileWithoutBirthdaysHoldsNoUsableRecord) {
+    test::WriteFile(files_.File("ohne.vcf"),
+                    "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ohne Datum\r\nEND:VCARD\r\n"
+                    "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Auch Ohne\r\nEND:VCARD\r\n");
+    TImportReport report;
+    Import(files_.File("ohne.vcf"), {}, &report);
+    EXPECT_TRUE(HoldsNoUsableRecord(report));
+    EXPECT_EQ(report.Skipped.size(), 2u);
+    EXPECT_EQ(session_.Entries.Count(), 0u);
+}
+
+}  // namespace
+}  // namespace tw

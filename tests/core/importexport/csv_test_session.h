@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "core/app/core_session.h"
 #include "core/entries/entry_files.h"
+#include "core/importexport/import_report.h"
 #include "core/importexport/progress.h"
 #include "core/test_support.h"
 #include "core/text/date_text.h"
@@ -48,6 +50,35 @@ inline std::vector<TShortEntry> ShortEntries(const TTWEntries& entries) {
         out.push_back({entries[i].Id, entries[i].Name, DateToText(entries[i].Date), entries[i].EMail,
                        entries[i].Remark});
     return out;
+}
+
+/// The texts an import report is made of (English), with those of the session tests.
+inline std::map<int, std::string> ReportTexts() {
+    return {{29, "Fehler"},
+            {83, "Geburtstag"},
+            {84, "Hochzeitstag"},
+            {117, "(keine Bemerkung)"},
+            {230, "%d entries added, %d records skipped."},
+            {233, "Line %d"},
+            {234, "Contact %d"},
+            {235, "Record %d"},
+            {236, "Entry %d"},
+            {237, "no date"},
+            {238, "the date cannot be read: %s"},
+            {239, "no name, or one shorter than 2 characters"},
+            {242, "already in the list"},
+            {243, "no birthday"},
+            {244, "the birthday cannot be read: %s"},
+            {245, "the anniversary cannot be read: %s"},
+            {246, "the card ends without END:VCARD"},
+            {248, "the file ends inside this record"}};
+}
+
+/// The report's skipped records as lines.
+inline std::vector<std::string> SkippedLines(const TImportReport& report) {
+    std::vector<std::string> lines;
+    for (const TSkippedRecord& skipped : report.Skipped) lines.push_back(SkippedRecordLine(skipped));
+    return lines;
 }
 
 class ImportSessionTest : public ::testing::Test {

@@ -182,6 +182,23 @@ TEST(VCardParser, CardBoundaries) {
     }
 }
 
+TEST(VCardParser, GluedCardsEndAtTheirEndLine) {
+    // Files joined without a line break between them: each card keeps its own lines, whatever the
+    // letter case, blanks between the cards, or a quoted-printable soft break before the end.
+    const std::string text =
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Erster\r\nEND:VCARDBEGIN:VCARD\r\nVERSION:3.0\r\nFN:Zweiter\r\n"
+        "BDAY:1980-02-03\r\nend:vcard  BEGIN:VCARD\r\nVERSION:2.1\r\n"
+        "NOTE;ENCODING=QUOTED-PRINTABLE:a=\r\nEND:VCARDBEGIN:VCARD\r\nFN:Vierter\r\nEND:VCARD";
+    std::vector<TVCard> cards = ParseVCards(text);
+    ASSERT_EQ(cards.size(), 4u);
+    EXPECT_EQ(TVCardReader::CountCards(text), 4u);
+    EXPECT_EQ(Names(cards[0]), (std::vector<std::string>{"VERSION", "FN"}));
+    EXPECT_EQ(Names(cards[1]), (std::vector<std::string>{"VERSION", "FN", "BDAY"}));
+    EXPECT_EQ(cards[2].Find("NOTE")->Text(), "a");
+    EXPECT_EQ(cards[3].Find("FN")->Text(), "Vierter");
+    for (const TVCard& card : cards) EXPECT_TRUE(card.Complete);
+}
+
 TEST(VCardParser, NoCardsInOtherText) {
     for (const std::string text : {"", "Name;Datum\r\nMax;01.02.1980\r\n", "END:VCARD\r\nFN:Niemand\r\n"}) {
         EXPECT_EQ(TVCardReader::CountCards(text), 0u) << text;

@@ -85,6 +85,20 @@ const std::vector<TCitedText> kCitedTexts = {
     {199, {kText}},                         // the expression engine's words
     {200, {}},
     {201, {}},
+    {230, {kInt, kInt}},                    // import report: entries added, records skipped
+    {231, {}},
+    {232, {kInt}},                          // skipped records not listed
+    {233, {kInt}}, {234, {kInt}}, {235, {kInt}}, {236, {kInt}},  // line, contact, record, entry number
+    {237, {}},
+    {238, {kText}},                         // the date as written
+    {239, {}}, {240, {}},
+    {241, {kText}},                         // the e-mail address
+    {242, {}}, {243, {}},
+    {244, {kText}},                         // the birthday as written
+    {245, {kText}},                         // the anniversary as written
+    {246, {}}, {247, {}}, {248, {}},
+    {249, {kText}},                         // file name
+    {250, {}},
 };
 // clang-format on
 

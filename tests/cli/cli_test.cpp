@@ -183,6 +183,7 @@ TEST(Cli, ExportsCalendarAndContactsAndTheContactsComeBack) {
     EXPECT_EQ(Cli(from.Path(), "export '" + from.File("k.vcf") + "' --vcard 2.1").Status, 2);
     EXPECT_FALSE(FileExists(from.File("k.vcf")));
     EXPECT_EQ(Cli(from.Path(), "export '" + from.File("fehlt/k.ics") + "'").Status, 1);
+}
 
 // A text of the shipped German language file, which the command line speaks by default.
 std::string GermanText(int number) {

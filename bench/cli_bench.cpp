@@ -90,7 +90,8 @@ int Run() {
     const std::string empty = temp.Path() + "/empty", one = temp.Path() + "/one";
     fs::create_directory(empty);
     fs::create_directory(one);
-    if (!tw::bench::RunProcess(command(one, {"add", "Anna Berger", "03.03.1990"}))) return 1;
+    std::string ignored;
+    if (!tw::bench::RunProcess(command(one, {"add", "Anna Berger", "03.03.1990"}), &ignored)) return 1;
     PrintHeader("Start of tagwacht-cli, median of 31 runs");
     for (const auto& [label, args] :
          {std::pair{"due (empty folder)", command(empty, {"due"})}, std::pair{"list (empty folder)", command(empty, {"list"})},
@@ -105,7 +106,8 @@ int Run() {
     if (!tw::bench::RunProcess(
             {generator, std::to_string(kCount), big + "/entries.ini", big + "/eoptions.ini"}))
         return 1;
-    if (!tw::bench::RunProcess(command(big, {"list"}))) return 1;  // writes the first options.ini
+    // The first run writes the first options.ini.
+    if (!tw::bench::RunProcess(command(big, {"list"}), &ignored)) return 1;
     const double data = FolderDataMegabytes(big);
     std::printf("\n%u entries: data files %.1f MB", kCount, data);
     PrintHeader("Reading commands, median of 5 runs");

@@ -122,15 +122,13 @@ int RunList(TCoreSession& session, const std::vector<std::string>& words) {
         }
         std::fputc('\n', stdout);
     };
-    // A large folder in order is read straight from its files; a folder with something to
-    // repair or report is loaded whole, as the desktop program loads it.
-    std::vector<TListRow> rows;
-    const bool scanned = column ? ScanListRows(session.DataDir, [&](const TListRow& row) { rows.push_back(row); })
+    // A clean folder is read straight from its files; a folder with something to repair or
+    // report is loaded whole, as the desktop program loads it.
+    const bool scanned = column ? ScanSortedListRows(session.DataDir, *column, args.Has("--ctrl"), print)
                                 : ScanListRows(session.DataDir, print);
-    if (!scanned) {
-        if (!LoadAll(session)) return kExitFailed;
-        rows = ListRows(session.Entries);
-    }
+    if (scanned) return WriteBack(session);
+    if (!LoadAll(session)) return kExitFailed;
+    std::vector<TListRow> rows = ListRows(session.Entries);
     if (column) {
         // A first click on the column: the comparison's own order.
         TListSortState state;

@@ -1,9 +1,40 @@
 #include "core/entries/list_scan.h"
 
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
 #include "core/entries/folder_scan.h"
 #include "core/text/clock.h"
 
 namespace tw {
+namespace {
+
+// What a row is made of, as views into the mapped files.
+struct TListedEntry {
+    std::string_view Name, EMail, Remark, UserEvent;
+    TDateTime Date = 0;
+    int Id = 0;
+    std::int8_t Event = 0;
+};
+
+TListedEntry Listed(const TScannedEntry& scanned) {
+    return {scanned.Name,  scanned.EMail, scanned.Remark,
+            scanned.UserEvent, scanned.Date, scanned.Id, static_cast<std::int8_t>(scanned.Event)};
+}
+
+// The entry object the row texts are computed from; its strings keep their memory between rows.
+void Fill(TTWEntry& entry, const TListedEntry& listed) {
+    entry.Id = listed.Id;
+    entry.Name.assign(listed.Name);
+    entry.Date = listed.Date;
+    entry.Event = listed.Event;
+    entry.UserEvent.assign(listed.UserEvent);
+    entry.EMail.assign(listed.EMail);
+    entry.Remark.assign(listed.Remark);
+}
+
+}  // namespace
 
 bool ScanListRows(const std::string& data_dir, const std::function<void(const TListRow&)>& visit) {
     TFolderScan scan;
@@ -13,15 +44,33 @@ bool ScanListRows(const std::string& data_dir, const std::function<void(const TL
     TFrozenNow one_moment;
     TTWEntry entry;
     return scan.ForEachEntry([&](const TScannedEntry& scanned) {
-        entry.Id = scanned.Id;
-        entry.Name.assign(scanned.Name);
-        entry.Date = scanned.Date;
-        entry.Event = scanned.Event;
-        entry.UserEvent.assign(scanned.UserEvent);
-        entry.EMail.assign(scanned.EMail);
-        entry.Remark.assign(scanned.Remark);
+        Fill(entry, Listed(scanned));
         visit(ListRow(entry));
     });
+}
+
+bool ScanSortedListRows(const std::string& data_dir, int column, bool ctrl,
+                        const std::function<void(const TListRow&)>& visit) {
+    TFolderScan scan;
+    std::vector<TListedEntry> listed;
+    if (!scan.Open(data_dir) ||
+        !scan.ForEachEntry([&](const TScannedEntry& scanned) { listed.push_back(Listed(scanned)); }))
+        return false;
+    TFrozenNow one_moment;
+    TTWEntry entry;
+    TListSortState state;
+    const std::vector<size_t> order = SortOrder(
+        listed.size(),
+        [&](size_t row, int c) {
+            Fill(entry, listed[row]);
+            return ListCell(entry, c);
+        },
+        column, ctrl, state);
+    for (size_t row : order) {
+        Fill(entry, listed[row]);
+        visit(ListRow(entry));
+    }
+    return true;
 }
 
 }  // namespace tw

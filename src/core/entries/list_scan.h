@@ -12,4 +12,10 @@ namespace tw {
 /// when the folder needs the full reading; the caller then loads the entries.
 bool ScanListRows(const std::string& data_dir, const std::function<void(const TListRow&)>& visit);
 
+/// The same rows in the order a first click on the column gives them (SortRows with a fresh
+/// state). The entries are kept as views into the files, and each row is made only when it is
+/// given, so the rows are never all in memory at once.
+bool ScanSortedListRows(const std::string& data_dir, int column, bool ctrl,
+                        const std::function<void(const TListRow&)>& visit);
+
 }  // namespace tw

@@ -30,14 +30,23 @@ double DayMonthKey(const std::string& text) {
 }  // namespace
 
 TListRow ListRow(const TTWEntry& entry) {
-    return {std::to_string(entry.Id),
-            entry.Name,
-            DateToText(entry.Date),
-            entry.EventText(),
-            entry.AgeText(),
-            entry.NextText(),
-            entry.EMail,
-            entry.Remark};
+    TListRow row;
+    for (int column = 0; column < kListColumns; ++column) row[static_cast<size_t>(column)] = ListCell(entry, column);
+    return row;
+}
+
+std::string ListCell(const TTWEntry& entry, int column) {
+    switch (column) {
+    case 0: return std::to_string(entry.Id);
+    case 1: return entry.Name;
+    case 2: return DateToText(entry.Date);
+    case 3: return entry.EventText();
+    case 4: return entry.AgeText();
+    case 5: return entry.NextText();
+    case 6: return entry.EMail;
+    case 7: return entry.Remark;
+    default: return "";
+    }
 }
 
 std::vector<TListRow> ListRows(const TTWEntries& entries) {
@@ -49,13 +58,19 @@ std::vector<TListRow> ListRows(const TTWEntries& entries) {
 }
 
 std::vector<size_t> SortOrder(const std::vector<TListRow>& rows, int column, bool ctrl, TListSortState& state) {
+    return SortOrder(
+        rows.size(), [&](size_t row, int c) { return rows[row][static_cast<size_t>(c)]; }, column, ctrl, state);
+}
+
+std::vector<size_t> SortOrder(size_t count, const std::function<std::string(size_t row, int column)>& cell,
+                              int column, bool ctrl, TListSortState& state) {
     // The list compares rows pairwise and checks the state at every comparison; a list of fewer
     // than two rows compares nothing and so leaves the direction as it was.
-    if (rows.size() >= 2 && column != state.SortColumn) state.SortDir = false;
+    if (count >= 2 && column != state.SortColumn) state.SortDir = false;
     const bool inverted = column == state.SortColumn && state.SortDir;
 
     TFrozenNow one_moment;
-    std::vector<size_t> order(rows.size());
+    std::vector<size_t> order(count);
     std::iota(order.begin(), order.end(), size_t{0});
 
     // Each row's key is computed once; the comparison of two keys gives what the pairwise
@@ -69,19 +84,20 @@ std::vector<size_t> SortOrder(const std::vector<TListRow>& rows, int column, boo
     case 6:
     case 7:
         own = TOwnOrder::Descending;
-        text_keys.reserve(rows.size());
-        for (const TListRow& row : rows) text_keys.push_back(UpperAscii(row[static_cast<size_t>(column)]));
+        text_keys.reserve(count);
+        for (size_t row = 0; row < count; ++row) text_keys.push_back(UpperAscii(cell(row, column)));
         break;
     case 2:
     case 4:
     case 5:
         own = TOwnOrder::Ascending;
-        number_keys.reserve(rows.size());
-        for (const TListRow& row : rows) {
+        number_keys.reserve(count);
+        for (size_t row = 0; row < count; ++row) {
             double key = 0;
+            const std::string date_text = cell(row, 2);
             if (column == 2) {
-                key = ctrl ? FixedTextToDate(row[2]).value_or(0) : DayMonthKey(row[2]);
-            } else if (std::optional<TDateTime> date = FixedTextToDate(row[2])) {
+                key = ctrl ? FixedTextToDate(date_text).value_or(0) : DayMonthKey(date_text);
+            } else if (std::optional<TDateTime> date = FixedTextToDate(date_text)) {
                 TTWEntry dated;
                 dated.Date = *date;
                 key = column == 4 ? dated.AgeInDays() : dated.DaysToNext();

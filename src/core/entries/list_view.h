@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ using TListRow = std::array<std::string, kListColumns>;
 
 /// The row the main list shows for an entry.
 TListRow ListRow(const TTWEntry& entry);
+
+/// One cell of that row: column 0 to 7.
+std::string ListCell(const TTWEntry& entry, int column);
 
 /// The rows of every entry, in collection order.
 std::vector<TListRow> ListRows(const TTWEntries& entries);
@@ -39,5 +43,10 @@ void SortRows(std::vector<TListRow>& rows, int column, bool ctrl, TListSortState
 /// The order of rows a click on the column would give, as positions into rows; the state is
 /// updated as by SortRows.
 std::vector<size_t> SortOrder(const std::vector<TListRow>& rows, int column, bool ctrl, TListSortState& state);
+
+/// The same for rows that are not kept as texts: cell(row, column) gives a row's text in a
+/// column. Only the clicked column is asked for, and for columns 4 and 5 the date (column 2).
+std::vector<size_t> SortOrder(size_t count, const std::function<std::string(size_t row, int column)>& cell,
+                              int column, bool ctrl, TListSortState& state);
 
 }  // namespace tw

@@ -77,7 +77,19 @@ class DueFast : public ::testing::Test {
         const bool listed = ScanListRows(dir_.Path(), [&](const TListRow& row) { rows.push_back(row); });
         EXPECT_EQ(listed, scan == TDueScan::Done);
         if (listed) {
-            EXPECT_EQ(rows, LoadedRows());
+            const std::vector<TListRow> loaded = LoadedRows();
+            EXPECT_EQ(rows, loaded);
+            // Sorted as a first click sorts the loaded rows, in every column.
+            for (int column = 0; column < kListColumns; ++column) {
+                for (bool ctrl : {false, true}) {
+                    std::vector<TListRow> sorted, expected = loaded;
+                    TListSortState state;
+                    SortRows(expected, column, ctrl, state);
+                    EXPECT_TRUE(ScanSortedListRows(dir_.Path(), column, ctrl,
+                                                   [&](const TListRow& row) { sorted.push_back(row); }));
+                    EXPECT_EQ(sorted, expected) << "column " << column << (ctrl ? " with Ctrl" : "");
+                }
+            }
         }
         EXPECT_EQ(texts(), before);
         if (scan == TDueScan::NeedsFullRead) {

@@ -14,7 +14,7 @@ namespace tw::cli {
 namespace {
 
 // The commands that need nothing but the core's own code.
-const TCliCommand kLeanCommands[] = {{"show", RunShow, TDataAccess::ReadIfBusy},
+const TCliCommand kLeanCommands[] = {{"show", RunShow, TDataAccess::ReadIfBusy, TEntryFiles::Deferred},
                                      {"list", RunList, TDataAccess::ReadIfBusy, TEntryFiles::Deferred},
                                      {"add", RunAdd, TDataAccess::Write},
                                      {"delete", RunDelete, TDataAccess::Write},

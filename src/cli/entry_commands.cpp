@@ -6,6 +6,7 @@
 #include "cli/cli_args.h"
 #include "cli/cli_context.h"
 #include "core/entries/entry_files.h"
+#include "core/entries/entry_scan.h"
 #include "core/entries/entry_texts.h"
 #include "core/entries/entry_validation.h"
 #include "core/entries/list_scan.h"
@@ -65,7 +66,18 @@ const TTWEntry* EntryOfCommand(TCoreSession& session, const std::vector<std::str
 
 int RunShow(TCoreSession& session, const std::vector<std::string>& words) {
     int status = kExitOk;
-    const TTWEntry* entry = EntryOfCommand(session, words, "usage: show ID", &status);
+    // A clean folder gives the one entry straight from its files; anything else (a wrong use,
+    // a folder to repair) goes the way of every command that names an entry.
+    TTWEntry scanned;
+    const TTWEntry* entry = nullptr;
+    if (std::optional<int> id = words.size() == 1 ? ParseInt(words[0]) : std::nullopt) {
+        switch (ScanEntry(session.DataDir, *id, scanned)) {
+        case TEntryScan::Found: entry = &scanned; break;
+        case TEntryScan::Missing: return Fail("no entry with id " + words[0]);
+        case TEntryScan::NeedsFullRead: break;
+        }
+    }
+    if (!entry) entry = EntryOfCommand(session, words, "usage: show ID", &status);
     if (!entry) return status;
 
     TFrozenNow one_moment;

@@ -379,6 +379,7 @@ bool TFolderScan::Open(const std::string& data_dir) {
         }
         TRecord record;
         record.Id = *id;
+        record.Text = body;
         std::optional<TRememberTimes> times = ScanReminderSection(body);
         record.Clean = times.has_value();
         if (times) record.Times = *times;
@@ -412,6 +413,8 @@ bool TFolderScan::ForEachEntry(const std::function<void(const TScannedEntry&)>& 
         }
         entry.Id = *id;
         entry.Times = record->Times;
+        entry.EntrySection = text;
+        entry.ReminderSection = record->Text;
         visit(entry);
         return true;
     });

@@ -25,6 +25,8 @@ struct TScannedEntry {
     int Event = 0;
     std::vector<std::string_view> Marks;  ///< the texts after "REM_" of the occurrence marks
     TRememberTimes Times;                 ///< its own reminder times (rtStandard: the standard ones)
+    std::string_view EntrySection;        ///< its section of entries.ini, as TIniStore::SectionText
+    std::string_view ReminderSection;     ///< its section of eoptions.ini
 };
 
 /// A quick reading of the data folder's entries.ini and eoptions.ini for readers of the whole
@@ -50,6 +52,7 @@ class TFolderScan {
         int Id = -1;
         bool Clean = false;  ///< loading takes the section as it is
         TRememberTimes Times;
+        std::string_view Text;
     };
     const TRecord* FindRecord(int id);
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/entries/entries.h"
+#include "core/entries/entry_scan.h"
 #include "core/entries/list_scan.h"
 #include "core/ini/ini_text.h"
 #include "core/test_support.h"
@@ -76,6 +77,26 @@ class DueFast : public ::testing::Test {
         std::vector<TListRow> rows;
         const bool listed = ScanListRows(dir_.Path(), [&](const TListRow& row) { rows.push_back(row); });
         EXPECT_EQ(listed, scan == TDueScan::Done);
+        // So does the look-up of one entry, which otherwise gives each entry as loading does.
+        TTWEntry one;
+        if (!listed) {
+            EXPECT_EQ(ScanEntry(dir_.Path(), 0, one), TEntryScan::NeedsFullRead);
+        }
+        if (listed) {
+            TTWIniFiles loaded_files;
+            EXPECT_TRUE(loaded_files.Open(dir_.Path(), nullptr));
+            TTWEntries loaded;
+            loaded.LoadEntries(loaded_files);
+            // Each look-up reads the whole folder: on a large one, every few entries and the last.
+            std::vector<size_t> picked;
+            for (size_t i = 0; i < loaded.Count(); i += std::max<size_t>(1, loaded.Count() / 8)) picked.push_back(i);
+            if (loaded.Count() > 0) picked.push_back(loaded.Count() - 1);
+            for (size_t i : picked) {
+                EXPECT_EQ(ScanEntry(dir_.Path(), loaded[i].Id, one), TEntryScan::Found);
+                ExpectSameEntry(one, loaded[i]);
+            }
+            EXPECT_EQ(ScanEntry(dir_.Path(), 999999, one), TEntryScan::Missing);
+        }
         if (listed) {
             const std::vector<TListRow> loaded = LoadedRows();
             EXPECT_EQ(rows, loaded);
@@ -97,6 +118,28 @@ class DueFast : public ::testing::Test {
             return std::nullopt;
         }
         return lines;
+    }
+
+    static void ExpectSameEntry(const TTWEntry& a, const TTWEntry& b) {
+        SCOPED_TRACE("entry " + std::to_string(b.Id));
+        EXPECT_EQ(a.Id, b.Id);
+        EXPECT_EQ(a.Name, b.Name);
+        EXPECT_EQ(a.Sex, b.Sex);
+        EXPECT_EQ(a.Date, b.Date);
+        EXPECT_EQ(a.EMail, b.EMail);
+        EXPECT_EQ(a.Remark, b.Remark);
+        EXPECT_EQ(a.Event, b.Event);
+        EXPECT_EQ(a.UserEvent, b.UserEvent);
+        EXPECT_EQ(a.Image, b.Image);
+        EXPECT_TRUE(a.RememberOptions == b.RememberOptions);
+        EXPECT_TRUE(a.RememberTimes == b.RememberTimes);
+        EXPECT_EQ(a.EmailTo, b.EmailTo);
+        EXPECT_EQ(a.EmailFrom, b.EmailFrom);
+        EXPECT_EQ(a.EmailText, b.EmailText);
+        EXPECT_EQ(a.EmailSubject, b.EmailSubject);
+        EXPECT_EQ(a.EmailOnly, b.EmailOnly);
+        EXPECT_EQ(a.NetSendServer, b.NetSendServer);
+        EXPECT_EQ(a.NetSendRecp, b.NetSendRecp);
     }
 
     std::vector<TListRow> LoadedRows() {
@@ -161,7 +204,7 @@ TEST_F(DueFast, SelectsExactlyAsTheFullReading) {
         // The short date form and a mark key in its own spelling.
         "[7]\r\nDate=5.3.1990\r\nName=J\xC3\xB6rdis "
         "\xC3\x96zt\xC3\xBCrk\r\nSex=2\r\nEMail=j.oe@example.com\r\n"
-        "Remark=Patenkind\r\nUserEvent=\r\nImage=\r\nEvent=0\r\nRem_33=1\r\nEMAIL_to=\r\nEMAIL_from=\r\n"
+        "Remark=Patenkind\r\nUserEvent=\r\nImage=/nicht/mehr/da.jpg\r\nEvent=0\r\nRem_33=1\r\nEMAIL_to=\r\nEMAIL_from=\r\n"
         "EMAIL_text=Liebe J\xC3\xB6rdis,\\nalles Gute!\r\nEMAIL_subject=Gl\xC3\xBC"
         "ckwunsch\r\nEMAIL_only=0\r\n\r\n" +
         // A gap in the ids; marks of many years, none of the last occurrence; a year-end date.

@@ -71,30 +71,43 @@ std::optional<std::u32string> DecodeUtf8(std::string_view text) {
 }
 
 bool IsValidUtf8(std::string_view bytes) {
-    size_t i = 0;
-    while (i < bytes.size()) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const unsigned char* const end = p + bytes.size();
+    auto continuation = [](unsigned char c) { return (c & 0xC0) == 0x80; };
+    while (p < end) {
         // Runs of ASCII are the common case in the program's files: 32 bytes at a time (which
-        // the compiler turns into vector code), then eight.
-        while (i + 32 <= bytes.size()) {
+        // the compiler turns into vector code).
+        if (end - p >= 32) {
             std::uint64_t words[4];
-            std::memcpy(words, bytes.data() + i, 32);
-            if ((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ULL) break;
-            i += 32;
+            std::memcpy(words, p, 32);
+            if (((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ULL) == 0) {
+                p += 32;
+                continue;
+            }
         }
-        while (i + 8 <= bytes.size()) {
-            std::uint64_t word;
-            std::memcpy(&word, bytes.data() + i, 8);
-            if (word & 0x8080808080808080ULL) break;
-            i += 8;
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+        } else if (c < 0xC2) {
+            return false;  // a continuation byte first, or a two-byte form of an ASCII character
+        } else if (c < 0xE0) {
+            if (end - p < 2 || !continuation(p[1])) return false;
+            p += 2;
+        } else if (c < 0xF0) {
+            // E0 needs A0 or more (shorter forms exist), ED less than A0 (no UTF-16 surrogates).
+            if (end - p < 3 || !continuation(p[1]) || !continuation(p[2]) || (c == 0xE0 && p[1] < 0xA0) ||
+                (c == 0xED && p[1] >= 0xA0))
+                return false;
+            p += 3;
+        } else if (c < 0xF5) {
+            // F0 needs 90 or more (shorter forms exist), F4 less than 90 (nothing above U+10FFFF).
+            if (end - p < 4 || !continuation(p[1]) || !continuation(p[2]) || !continuation(p[3]) ||
+                (c == 0xF0 && p[1] < 0x90) || (c == 0xF4 && p[1] >= 0x90))
+                return false;
+            p += 4;
+        } else {
+            return false;
         }
-        if (i >= bytes.size()) break;
-        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
-            ++i;
-            continue;
-        }
-        size_t len = SequenceLength(bytes, i);
-        if (len == 0) return false;
-        i += len;
     }
     return true;
 }

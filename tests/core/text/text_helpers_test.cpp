@@ -114,6 +114,31 @@ TEST(TextHelpers, PadRightCountsCharacters) {
     EXPECT_EQ(PadRight("abcdef", ' ', 3), "abcdef");
 }
 
+// The quick check takes exactly the texts the decoder takes: every sequence of up to three bytes
+// with a non-ASCII lead (and every four-byte lead with its second byte), alone and behind a run
+// of ASCII long enough for the block-wise path.
+TEST(Encoding, QuickUtf8CheckAgreesWithTheDecoder) {
+    const std::string ascii(40, 'a');
+    auto agree = [&](const std::string& sequence) {
+        for (const std::string& text : {sequence, ascii + sequence, sequence + ascii}) {
+            if (IsValidUtf8(text) != DecodeUtf8(text).has_value()) return false;
+        }
+        return true;
+    };
+    for (int a = 0x80; a < 0x100; ++a) {
+        for (int b = 0; b < 0x100; ++b) {
+            const std::string two = {static_cast<char>(a), static_cast<char>(b)};
+            ASSERT_TRUE(agree(two)) << std::hex << a << " " << b;
+            if (a < 0xE0) continue;
+            for (int c : {0x00, 0x41, 0x7F, 0x80, 0x9F, 0xA0, 0xBF, 0xC0, 0xFF}) {
+                const std::string three = two + static_cast<char>(c);
+                ASSERT_TRUE(agree(three)) << std::hex << a << " " << b << " " << c;
+                ASSERT_TRUE(agree(three + "\x80")) << std::hex << a << " " << b << " " << c << " 80";
+            }
+        }
+    }
+}
+
 TEST(Encoding, ReadsUtf8AsItIsAndOtherBytesAsWindows1252) {
     EXPECT_EQ(DecodeFileText("Jürgen"), "Jürgen");
     EXPECT_EQ(DecodeFileText("J\xFCrgen \x80 \x9C"), "Jürgen € œ");

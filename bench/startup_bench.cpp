@@ -1,8 +1,10 @@
 // Times the desktop program's start from building the application object to the filled, sorted
 // list, off-screen, for 10,000 and 100,000 entries, and counts how often window messages were
-// handled while the entries loaded (the window stays responsive).
+// handled while the entries loaded (the window stays responsive), and the process's peak memory
+// beside the size of the data files (the smaller size runs first, so each peak is its own).
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include <QApplication>
@@ -53,9 +55,16 @@ bool RunOne(unsigned count) {
     window.ColumnClick(app.Sort.SortColumn);
     QCoreApplication::processEvents();
     const double seconds = tw::bench::SecondsSince(start);
+    std::error_code ignored;
+    const double data_megabytes =
+        tw::bench::Megabytes(static_cast<double>(std::filesystem::file_size(data.Path() + "/entries.ini", ignored) +
+                                                 std::filesystem::file_size(data.Path() + "/eoptions.ini", ignored)));
+    const double peak = tw::bench::PeakMegabytes();
     std::printf(
-        "%9u entries: start to filled list %.3f s, window messages handled %lld times while loading\n", count,
-        seconds, messages.Handled);
+        "%9u entries: start to filled list %.3f s (goal < 0.5 s: %s), window messages handled %lld times "
+        "while loading; peak memory %.1f MB = %.2f x the %.1f MB of data files (goal < 2: %s)\n",
+        count, seconds, tw::bench::Verdict(seconds < 0.5), messages.Handled, peak, peak / data_megabytes,
+        data_megabytes, tw::bench::Verdict(peak < 2 * data_megabytes));
     tw::SetApp(nullptr);
     tw::SetMessages(nullptr);
     return loaded;

@@ -1,17 +1,19 @@
 // The program's own data files as it reads them: the INI store's parse and reads, the typed
 // self-repairing reads, the entry load from the data folder and from the unpacked files of an
-// archive, and the lean due read of "tagwacht-cli due", which must select exactly what the full
-// load selects. Input: entries.ini, eoptions.ini and rem.ini, joined by the part separator.
+// archive, and the quick reads of "tagwacht-cli due" and "list", which must give exactly what
+// the full load gives. Input: entries.ini, eoptions.ini and rem.ini, joined by the part separator.
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "core/entries/entries.h"
+#include "core/entries/list_scan.h"
 #include "core/entries/list_view.h"
 #include "core/ini/typed_reads.h"
 #include "core/options/options.h"
 #include "core/reminders/due_fast.h"
 #include "core/reminders/reminder_text.h"
+#include "core/text/files.h"
 #include "fuzz_support.h"
 
 namespace tw::fuzz {
@@ -71,25 +73,38 @@ void ShowEntries(const TTWEntries& entries, const TIniStore& entries_ini) {
     }
 }
 
-// The lean due read on freshly opened files changes nothing and shows nothing; when it answers
-// at all, its lines are those of the full load.
-void CompareDueReads(const std::string& data_dir, bool once_day) {
+// The file texts of the data folder, to show that the quick reads change nothing.
+std::string FolderTexts(const std::string& data_dir) {
+    std::string texts;
+    for (const char* name : {"/entries.ini", "/eoptions.ini", "/rem.ini"}) {
+        std::string bytes;
+        ReadFileBytes(data_dir + name, &bytes, nullptr);
+        texts += bytes + '\0';
+    }
+    return texts;
+}
+
+// The quick reads of "tagwacht-cli due" and "list" straight from the folder's files change
+// nothing and show nothing; when they answer at all, they give what the full load gives.
+void CompareQuickReads(const std::string& data_dir, bool once_day) {
     TTWOptions options;
     options.RememberTimes = {rtD0, rtD1, rtD7};
     std::vector<TDueLine> quick, full;
+    std::vector<TListRow> quick_rows;
+    bool listed = false;
     {
         TTWIniFiles files;
-        if (!files.Open(data_dir, nullptr)) return;
-        const std::string before =
-            files.EntriesIni.ToText() + files.EOptionsIni.ToText() + files.RemIni.ToText();
+        if (!files.Open(data_dir, nullptr, TEntryFiles::Deferred)) return;
+        const std::string before = FolderTexts(data_dir);
         const int boxes = SilentMessages().Boxes;
-        TDueScan scan =
-            ScanDueEntries(files, options, once_day, [&](const TDueLine& line) { quick.push_back(line); });
-        if (SilentMessages().Boxes != boxes) Fail("The lean due read showed a message");
-        if (files.EntriesIni.ToText() + files.EOptionsIni.ToText() + files.RemIni.ToText() != before)
-            Fail("The lean due read changed the files");
+        TDueScan scan = ScanDueFolder(data_dir, files.RemIni, options, once_day,
+                                      [&](const TDueLine& line) { quick.push_back(line); });
+        listed = ScanListRows(data_dir, [&](const TListRow& row) { quick_rows.push_back(row); });
+        if (SilentMessages().Boxes != boxes) Fail("A quick read showed a message");
+        if (FolderTexts(data_dir) != before) Fail("A quick read changed the files");
+        if (listed != (scan == TDueScan::Done)) Fail("The quick due and list reads disagree on the folder");
         if (scan == TDueScan::NeedsFullRead) {
-            if (!quick.empty()) Fail("The lean due read gave lines and then asked for the full read");
+            if (!quick.empty() || !quick_rows.empty()) Fail("A quick read gave lines and then asked for the full read");
             return;
         }
     }
@@ -97,8 +112,9 @@ void CompareDueReads(const std::string& data_dir, bool once_day) {
     if (!files.Open(data_dir, nullptr)) return;
     TTWEntries entries;
     entries.LoadEntries(files);
+    if (quick_rows != ListRows(entries)) Fail("The quick list read gave other rows than the full load");
     SelectDueLines(entries, files, options, once_day, [&](const TDueLine& line) { full.push_back(line); });
-    if (quick != full) Fail("The lean due read selected other lines than the full load");
+    if (quick != full) Fail("The quick due read selected other lines than the full load");
 }
 
 }  // namespace
@@ -132,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     WriteInput("data/entries.ini", entries_text);
     WriteInput("data/eoptions.ini", options_text);
     WriteInput("data/rem.ini", rem_text);
-    CompareDueReads(session.DataDir, size % 2 == 1);
+    CompareQuickReads(session.DataDir, size % 2 == 1);
     if (session.IniFiles.Open(session.DataDir, nullptr)) {
         session.Entries.LoadEntries(session.IniFiles);
         ShowEntries(session.Entries, session.IniFiles.EntriesIni);

@@ -1,7 +1,6 @@
 #include "ui/entry_list_model.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace tw {
 
@@ -13,12 +12,13 @@ const char* const kDesignHeadings[kListColumns] = {"",      "Name",         "Dat
 
 }  // namespace
 
-TEntryListModel::TEntryListModel(QObject* parent) : QAbstractTableModel(parent) {
+TEntryListModel::TEntryListModel(std::function<const TTWEntries&()> entries, QObject* parent)
+    : QAbstractTableModel(parent), entries_(std::move(entries)) {
     for (const char* heading : kDesignHeadings) headings_ << QString::fromUtf8(heading);
 }
 
 int TEntryListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    return parent.isValid() ? 0 : static_cast<int>(ids_.size());
 }
 
 int TEntryListModel::columnCount(const QModelIndex& parent) const {
@@ -26,10 +26,14 @@ int TEntryListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant TEntryListModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= static_cast<int>(rows_.size()))
-        return {};
-    return QString::fromStdString(
-        rows_[static_cast<size_t>(index.row())][static_cast<size_t>(index.column())]);
+    if (role != Qt::DisplayRole || !index.isValid()) return {};
+    return QString::fromStdString(Cell(index.row(), index.column()));
+}
+
+std::string TEntryListModel::Cell(int row, int column) const {
+    if (row < 0 || row >= static_cast<int>(ids_.size())) return {};
+    const TTWEntry* entry = entries_().FindId(ids_[static_cast<size_t>(row)]);
+    return entry ? ListCell(*entry, column) : std::string();
 }
 
 QVariant TEntryListModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -49,24 +53,32 @@ bool TEntryListModel::setHeaderData(int section, Qt::Orientation orientation, co
     return true;
 }
 
-void TEntryListModel::SetRows(std::vector<TListRow> rows) {
+void TEntryListModel::Fill() {
     beginResetModel();
-    rows_ = std::move(rows);
+    const TTWEntries& entries = entries_();
+    ids_.resize(entries.Count());
+    for (size_t i = 0; i < entries.Count(); ++i) ids_[i] = entries[i].Id;
     endResetModel();
 }
 
 void TEntryListModel::SortByColumn(int column, bool ctrl, TListSortState& state) {
-    const std::vector<size_t> order = SortOrder(rows_, column, ctrl, state);
+    const TTWEntries& entries = entries_();
+    const std::vector<size_t> order = SortOrder(
+        ids_.size(),
+        [&](size_t row, int c) {
+            const TTWEntry* entry = entries.FindId(ids_[row]);
+            return entry ? ListCell(*entry, c) : std::string();
+        },
+        column, ctrl, state);
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
-    std::vector<int> new_position(rows_.size());
-    std::vector<TListRow> sorted;
-    sorted.reserve(rows_.size());
+    std::vector<int> new_position(ids_.size());
+    std::vector<int> sorted(ids_.size());
     for (size_t i = 0; i < order.size(); ++i) {
         new_position[order[i]] = static_cast<int>(i);
-        sorted.push_back(std::move(rows_[order[i]]));
+        sorted[i] = ids_[order[i]];
     }
-    rows_ = std::move(sorted);
+    ids_ = std::move(sorted);
     QModelIndexList after;
     after.reserve(before.size());
     for (const QModelIndex& index : before)
@@ -79,7 +91,7 @@ void TEntryListModel::RemoveRows(std::vector<int> positions) {
     std::sort(positions.begin(), positions.end());
     positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
     positions.erase(std::remove_if(positions.begin(), positions.end(),
-                                   [this](int p) { return p < 0 || p >= static_cast<int>(rows_.size()); }),
+                                   [this](int p) { return p < 0 || p >= static_cast<int>(ids_.size()); }),
                     positions.end());
     // Runs of neighbouring rows go in one step each. Many scattered rows are dropped in one pass
     // instead, so deleting half of a long list is not quadratic.
@@ -92,37 +104,35 @@ void TEntryListModel::RemoveRows(std::vector<int> positions) {
     }
     if (runs.size() > 32) {
         beginResetModel();
-        std::vector<TListRow> kept;
-        kept.reserve(rows_.size() - positions.size());
+        std::vector<int> kept;
+        kept.reserve(ids_.size() - positions.size());
         size_t next = 0;
-        for (size_t i = 0; i < rows_.size(); ++i) {
+        for (size_t i = 0; i < ids_.size(); ++i) {
             if (next < positions.size() && positions[next] == static_cast<int>(i)) {
                 ++next;
                 continue;
             }
-            kept.push_back(std::move(rows_[i]));
+            kept.push_back(ids_[i]);
         }
-        rows_ = std::move(kept);
+        ids_ = std::move(kept);
         endResetModel();
         return;
     }
     for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
         beginRemoveRows({}, it->first, it->second);
-        rows_.erase(rows_.begin() + it->first, rows_.begin() + it->second + 1);
+        ids_.erase(ids_.begin() + it->first, ids_.begin() + it->second + 1);
         endRemoveRows();
     }
 }
 
 int TEntryListModel::IdAt(int row) const {
-    if (row < 0 || row >= static_cast<int>(rows_.size())) return -1;
-    return std::atoi(rows_[static_cast<size_t>(row)][0].c_str());
+    if (row < 0 || row >= static_cast<int>(ids_.size())) return -1;
+    return ids_[static_cast<size_t>(row)];
 }
 
 int TEntryListModel::RowOfId(int id) const {
-    const std::string text = std::to_string(id);
-    for (size_t i = 0; i < rows_.size(); ++i)
-        if (rows_[i][0] == text) return static_cast<int>(i);
-    return -1;
+    const auto found = std::find(ids_.begin(), ids_.end(), id);
+    return found == ids_.end() ? -1 : static_cast<int>(found - ids_.begin());
 }
 
 }  // namespace tw

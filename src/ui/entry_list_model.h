@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include <QAbstractTableModel>
@@ -9,12 +11,14 @@
 
 namespace tw {
 
-/// The rows of the main list in display order. A model rather than one item object per cell
-/// keeps filling and sorting 100,000 entries fast and small.
+/// The rows of the main list in display order. Each row keeps only its entry's id; a cell's text
+/// is made when the view asks for it, so filling 100,000 rows builds no texts and a cell always
+/// shows its entry as it is now.
 class TEntryListModel : public QAbstractTableModel {
     Q_OBJECT
   public:
-    explicit TEntryListModel(QObject* parent = nullptr);
+    /// entries gives the collection the rows show (the session's, which may be replaced).
+    explicit TEntryListModel(std::function<const TTWEntries&()> entries, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -22,21 +26,23 @@ class TEntryListModel : public QAbstractTableModel {
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role) override;
 
-    /// Replaces every row (FillListView).
-    void SetRows(std::vector<TListRow> rows);
+    /// One row for every entry, in collection order (FillListView).
+    void Fill();
     /// Sorts as a click on the column does, updating the sort state.
     void SortByColumn(int column, bool ctrl, TListSortState& state);
     /// Removes the rows at these positions (any order).
     void RemoveRows(std::vector<int> positions);
 
-    const std::vector<TListRow>& Rows() const { return rows_; }
-    /// The entry id a row shows.
+    /// The text of a cell, column 0 to 7; empty when the row's entry is gone.
+    std::string Cell(int row, int column) const;
+    /// The entry id a row shows, or -1.
     int IdAt(int row) const;
     /// The row showing the entry with this id, or -1.
     int RowOfId(int id) const;
 
   private:
-    std::vector<TListRow> rows_;
+    std::function<const TTWEntries&()> entries_;
+    std::vector<int> ids_;
     QStringList headings_;
 };
 

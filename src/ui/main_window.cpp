@@ -286,7 +286,7 @@ void TfMain::CreateCentralArea() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    model_ = new TEntryListModel(this);
+    model_ = new TEntryListModel([this]() -> const TTWEntries& { return app_.Entries(); }, this);
     list_ = new QTableView(central);
     list_->setObjectName(QStringLiteral("Eintraege"));
     list_->setModel(model_);
@@ -376,7 +376,7 @@ void TfMain::UpdateHookedActions() {
 // ---------------------------------------------------------------------------------------------
 // The list
 
-void TfMain::FillListView() { model_->SetRows(ListRows(app_.Entries())); }
+void TfMain::FillListView() { model_->Fill(); }
 
 void TfMain::ColumnClick(int column, bool ctrl) {
     if (column < 0 || column >= kListColumns) return;

@@ -79,7 +79,8 @@ TMainWindowFixture::~TMainWindowFixture() {
 
 std::vector<std::string> TMainWindowFixture::ListedNames() const {
     std::vector<std::string> names;
-    for (const TListRow& row : window_->ListModel()->Rows()) names.push_back(row[1]);
+    const TEntryListModel& model = *window_->ListModel();
+    for (int row = 0; row < model.rowCount(); ++row) names.push_back(model.Cell(row, 1));
     return names;
 }
 

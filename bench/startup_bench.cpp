@@ -1,5 +1,5 @@
-// Times the desktop program's start from building the application object to the filled, sorted
-// list, off-screen, for 10,000 and 100,000 entries, and counts how often window messages were
+// Times the desktop program's start from its first step (the start-up wait, while the entry files
+// are read ahead) to the filled, sorted list, off-screen, for 10,000 and 100,000 entries, and counts how often window messages were
 // handled while the entries loaded (the window stays responsive), and the process's peak memory
 // beside the size of the data files (the smaller size runs first, so each peak is its own).
 
@@ -8,15 +8,18 @@
 #include <string>
 
 #include <QApplication>
-#include <QTimer>
+#include <QThread>
 
 #include "bench_support.h"
+#include "core/ini/pre_read_files.h"
 #include "core/options/options.h"
 #include "core/text/messages.h"
 #include "ui/main_window.h"
 #include "ui/tagwacht.h"
 
 namespace {
+
+constexpr int kStartupWaitMs = 300;  // as the desktop program waits at its start
 
 class TCountingMessages : public tw::TMessages {
   public:
@@ -41,10 +44,14 @@ bool RunOne(unsigned count) {
     TCountingMessages messages;
     tw::SetMessages(&messages);
     const tw::bench::Clock::time_point start = tw::bench::Clock::now();
+    tw::TPreReadEntryFiles pre_read(data.Path());
+    QThread::msleep(kStartupWaitMs);
+    const double after_wait = tw::bench::SecondsSince(start);
     tw::TTagwacht app;
     tw::SetApp(&app);
     tw::TfMain window(app);
-    tw::TStartupSettings settings{TAGWACHT_RESOURCE_DIR, data.Path(), config.Path() + "/tagwacht", false};
+    tw::TStartupSettings settings{TAGWACHT_RESOURCE_DIR, data.Path(), config.Path() + "/tagwacht", false,
+                                  &pre_read};
     std::string error;
     if (!app.Construct(settings, {}, tw::DesignLayout(), &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -61,9 +68,11 @@ bool RunOne(unsigned count) {
                                                  std::filesystem::file_size(data.Path() + "/eoptions.ini", ignored)));
     const double peak = tw::bench::PeakMegabytes();
     std::printf(
-        "%9u entries: start to filled list %.3f s (goal < 0.5 s: %s), window messages handled %lld times "
-        "while loading; peak memory %.1f MB = %.2f x the %.1f MB of data files (goal < 2: %s)\n",
-        count, seconds, tw::bench::Verdict(seconds < 0.5), messages.Handled, peak, peak / data_megabytes,
+        "%9u entries: start to filled list %.3f s, the %d ms start-up wait included (goal < 0.5 s: %s; "
+        "%.3f s after the wait), window messages handled %lld times while loading; peak memory %.1f MB = "
+        "%.2f x the %.1f MB of data files (goal < 2: %s)\n",
+        count, seconds, kStartupWaitMs, tw::bench::Verdict(seconds < 0.5), seconds - after_wait,
+        messages.Handled, peak, peak / data_megabytes,
         data_megabytes, tw::bench::Verdict(peak < 2 * data_megabytes));
     tw::SetApp(nullptr);
     tw::SetMessages(nullptr);

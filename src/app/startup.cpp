@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include "core/app/paths.h"
+#include "core/ini/pre_read_files.h"
 #include "core/languages/languages.h"
 #include "core/languages/text_ids.h"
 #include "core/text/messages.h"
@@ -46,6 +47,16 @@ QStringList ArchiveArguments(const QStringList& arguments) {
 }  // namespace
 
 int RunDesktopProgram(QApplication& application, const QStringList& arguments) {
+    TStartupSettings settings;
+    settings.ProgramDir = FindProgramDir(ExecutableDir());
+    settings.DataDir = ChooseDataDir(settings.ProgramDir);
+    settings.ExecutablePath = QCoreApplication::applicationFilePath().toStdString();
+    settings.FirstArgumentIsAutostart =
+        arguments.size() > 1 && arguments.at(1) == QStringLiteral("autostart");
+    // The start waits a moment (an instance that is ending gets to let go of the folder); the two
+    // big files are read meanwhile, and taken only if nothing changed them in between.
+    TPreReadEntryFiles pre_read(settings.DataDir);
+    settings.PreRead = &pre_read;
     QThread::msleep(300);
     const bool start_hidden = HasSwitch(arguments, QStringLiteral("autostart"));
     const QStringList archives = ArchiveArguments(arguments);
@@ -79,13 +90,6 @@ int RunDesktopProgram(QApplication& application, const QStringList& arguments) {
         std::_Exit(1);
     });
     SetUnexpectedErrorExit([] { std::_Exit(1); });
-
-    TStartupSettings settings;
-    settings.ProgramDir = FindProgramDir(ExecutableDir());
-    settings.DataDir = ChooseDataDir(settings.ProgramDir);
-    settings.ExecutablePath = QCoreApplication::applicationFilePath().toStdString();
-    settings.FirstArgumentIsAutostart =
-        arguments.size() > 1 && arguments.at(1) == QStringLiteral("autostart");
 
     std::string error;
     if (!app.Construct(

@@ -25,6 +25,7 @@ struct TStartupSettings {
     std::string DataDir;                    ///< the per-user data folder
     std::string ExecutablePath;             ///< what the autostart entry starts
     bool FirstArgumentIsAutostart = false;  ///< argument 1 is exactly "autostart"
+    TPreReadEntryFiles* PreRead = nullptr;  ///< the entry files, read ahead (not owned)
 };
 
 /// The application object: every window reaches the shared state through the one instance.

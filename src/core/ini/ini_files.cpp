@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "core/ini/ini_commit.h"
+#include "core/ini/pre_read_files.h"
 
 namespace tw {
 
@@ -47,15 +48,22 @@ bool TTWIniFiles::LoadEntryFiles(std::string* error) {
     // before it goes on, so nothing else runs meanwhile.
     std::string options_error;
     bool options_ok = true;
-    std::thread second([&] { options_ok = EOptionsIni.Open(data_dir_ + "/eoptions.ini", &options_error); });
-    bool entries_ok = EntriesIni.Open(data_dir_ + "/entries.ini", error);
+    std::thread second(
+        [&] { options_ok = OpenEntryStore(EOptionsIni, data_dir_ + "/eoptions.ini", &options_error); });
+    bool entries_ok = OpenEntryStore(EntriesIni, data_dir_ + "/entries.ini", error);
     second.join();
+    pre_read_ = nullptr;
     if (!entries_ok) return false;
     if (!options_ok) {
         if (error) *error = options_error;
         return false;
     }
     return true;
+}
+
+bool TTWIniFiles::OpenEntryStore(TIniStore& store, const std::string& path, std::string* error) {
+    if (pre_read_ && pre_read_->Take(path, store)) return true;
+    return store.Open(path, error);
 }
 
 void TTWIniFiles::SetReadOnly(bool read_only) {

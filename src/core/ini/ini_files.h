@@ -6,6 +6,8 @@
 
 namespace tw {
 
+class TPreReadEntryFiles;
+
 /// Whether opening the data files reads the two big ones too.
 enum class TEntryFiles {
     Load,
@@ -39,16 +41,22 @@ struct TTWIniFiles {
     /// changed, and the error text says why.
     bool WriteAll(std::string* error);
 
+    /// Files read ahead (not owned; it must live until Open returns): the entry files are taken
+    /// from there where they are still the files on disk.
+    void SetPreRead(TPreReadEntryFiles* pre_read) { pre_read_ = pre_read; }
+
     /// Makes every store read-only (another process owns the folder) or writable again.
     void SetReadOnly(bool read_only);
     bool ReadOnly() const { return read_only_; }
 
   private:
     bool LoadEntryFiles(std::string* error);
+    bool OpenEntryStore(TIniStore& store, const std::string& path, std::string* error);
 
     std::string data_dir_;
     bool read_only_ = false;
     bool entry_files_deferred_ = false;
+    TPreReadEntryFiles* pre_read_ = nullptr;
 };
 
 }  // namespace tw

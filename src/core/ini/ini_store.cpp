@@ -181,6 +181,27 @@ void TIniStore::Clear() {
     read_cache_section_ = SIZE_MAX;
 }
 
+void TIniStore::TakeContent(TIniStore& other) {
+    if (&other == this) return;
+    Clear();
+    path_.swap(other.path_);
+    base_.swap(other.base_);
+    extra_.swap(other.extra_);
+    sections_.swap(other.sections_);
+    std::swap(section_index_, other.section_index_);
+    std::swap(live_sections_, other.live_sections_);
+    std::swap(last_section_, other.last_section_);
+    read_cache_.swap(other.read_cache_);
+    std::swap(read_cache_section_, other.read_cache_section_);
+    std::swap(free_frontier_, other.free_frontier_);
+    free_holes_.swap(other.free_holes_);
+    std::swap(modified_, other.modified_);
+    std::swap(on_disk_, other.on_disk_);
+    other.Clear();
+}
+
+bool TIniStore::FileUnchanged() const { return IdentityOf(path_) == on_disk_; }
+
 bool TIniStore::Open(const std::string& path, std::string* error) {
     Clear();
     path_ = path;

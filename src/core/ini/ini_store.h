@@ -46,6 +46,14 @@ class TIniStore {
     /// and low enough that a hostile file cannot exhaust the memory.
     static constexpr size_t kMaxTextBytes = size_t{512} << 20;
 
+    /// Takes over what another store read: its path, content, changes and the identity of the
+    /// file it read; the other store is left empty. This store's own settings (read-only, group
+    /// commit, file mode, syncing) stay.
+    void TakeContent(TIniStore& other);
+
+    /// True when the file on disk is still the one this store read or last wrote.
+    bool FileUnchanged() const;
+
     /// The full path given to Open.
     const std::string& FileName() const { return path_; }
 

@@ -82,7 +82,8 @@ bool RunOne(unsigned count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Off-screen unless a platform is named (QT_QPA_PLATFORM=xcb under Xvfb measures on screen).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     return RunOne(10000) && RunOne(100000) ? 0 : 1;
 }

@@ -1,5 +1,5 @@
-// Times the desktop program's start from its first step (the start-up wait, while the entry files
-// are read ahead) to the filled, sorted list, off-screen, for 10,000 and 100,000 entries, and counts how often window messages were
+// Times the desktop program's start from its first step (the start-up wait, while the entries are
+// loaded ahead) to the filled, sorted list, off-screen, for 10,000 and 100,000 entries, and counts how often window messages were
 // handled while the entries loaded (the window stays responsive), and the process's peak memory
 // beside the size of the data files (the smaller size runs first, so each peak is its own).
 
@@ -11,7 +11,7 @@
 #include <QThread>
 
 #include "bench_support.h"
-#include "core/ini/pre_read_files.h"
+#include "core/entries/entry_preload.h"
 #include "core/options/options.h"
 #include "core/text/messages.h"
 #include "ui/main_window.h"
@@ -44,14 +44,14 @@ bool RunOne(unsigned count) {
     TCountingMessages messages;
     tw::SetMessages(&messages);
     const tw::bench::Clock::time_point start = tw::bench::Clock::now();
-    tw::TPreReadEntryFiles pre_read(data.Path());
+    tw::TEntryPreload preload(data.Path());
     QThread::msleep(kStartupWaitMs);
     const double after_wait = tw::bench::SecondsSince(start);
     tw::TTagwacht app;
     tw::SetApp(&app);
     tw::TfMain window(app);
     tw::TStartupSettings settings{TAGWACHT_RESOURCE_DIR, data.Path(), config.Path() + "/tagwacht", false,
-                                  &pre_read};
+                                  &preload};
     std::string error;
     if (!app.Construct(settings, {}, tw::DesignLayout(), &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());

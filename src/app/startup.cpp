@@ -6,7 +6,7 @@
 #include <QThread>
 
 #include "core/app/paths.h"
-#include "core/ini/pre_read_files.h"
+#include "core/entries/entry_preload.h"
 #include "core/languages/languages.h"
 #include "core/languages/text_ids.h"
 #include "core/text/messages.h"
@@ -54,9 +54,10 @@ int RunDesktopProgram(QApplication& application, const QStringList& arguments) {
     settings.FirstArgumentIsAutostart =
         arguments.size() > 1 && arguments.at(1) == QStringLiteral("autostart");
     // The start waits a moment (an instance that is ending gets to let go of the folder); the two
-    // big files are read meanwhile, and taken only if nothing changed them in between.
-    TPreReadEntryFiles pre_read(settings.DataDir);
-    settings.PreRead = &pre_read;
+    // big files are read and the entries loaded meanwhile, and taken only if nothing changed the
+    // files in between and loading them needs no repair and no message.
+    TEntryPreload preload(settings.DataDir);
+    settings.Preload = &preload;
     QThread::msleep(300);
     const bool start_hidden = HasSwitch(arguments, QStringLiteral("autostart"));
     const QStringList archives = ArchiveArguments(arguments);

@@ -5,7 +5,9 @@
 #include "core/entries/entry_files.h"
 #include "core/languages/languages.h"
 #include "core/languages/text_ids.h"
+#include "core/text/files.h"
 #include "core/text/messages.h"
+#include "core/text/quiet_read.h"
 #include "core/text/text_helpers.h"
 
 namespace tw {
@@ -55,6 +57,7 @@ bool TTWEntries::Load(TIniStore& entries_ini, const TProgress& progress, ReadOne
         entries_ini.WriteBackPoint();
         std::optional<int> id = SectionId(name);
         if (!id) {
+            if (AbandonQuietRead()) return false;
             // Not a section the program writes; it stays in the file and is not shown.
             ShowError(GetText(kTextErrorInEntry) + " \"" + name + "\"");
             continue;
@@ -89,6 +92,20 @@ struct ReadOther {
     }
 };
 
+// Reads an entry of the program's own files as ReadOwn does, for a quiet reading: an invalid
+// entry ends it (the usual loading moves the entry aside and reports it).
+struct ReadOwnQuietly {
+    TIniStore* Entries;
+    TIniStore* Reminders;
+    static constexpr bool StopsOnInvalid = true;
+    TReadEntryResult operator()(TTWEntry& entry, int id) const {
+        const TReadEntryResult result = ReadEntry(entry, id, *Entries, *Reminders);
+        // Loading the own files forgets a picture that is no longer there.
+        if (!entry.Image.empty() && !FileExists(entry.Image)) entry.Image.clear();
+        return result;
+    }
+};
+
 void ReportWriteError(bool ok, const std::string& error) {
     if (!ok) ShowError(error);
 }
@@ -107,6 +124,14 @@ bool TTWEntries::LoadEntries(TTWIniFiles& files, const TProgress& progress) {
         ReportWriteError(options_write.Finish(&error), error);
     }
     return completed;
+}
+
+bool TTWEntries::LoadEntriesQuietly(TIniStore& entries, TIniStore& reminders) {
+    TQuietRead quiet;
+    const bool completed = Load(entries, {}, ReadOwnQuietly{&entries, &reminders});
+    if (completed && !quiet.Abandoned()) return true;
+    Clear();
+    return false;
 }
 
 void TTWEntries::LoadEntries(TIniStore& entries, TIniStore& reminders, const TProgress& progress) {

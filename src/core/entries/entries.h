@@ -37,6 +37,12 @@ class TTWEntries {
     /// program (the entries read so far stay).
     bool LoadEntries(TTWIniFiles& files, const TProgress& progress = {});
 
+    /// Replaces the content by every entry of the program's own files, read from their stores on
+    /// any thread (TQuietRead): nothing is repaired, reported or written, and mail subjects left
+    /// blank stay blank (the caller sets the default text). False, with the collection empty, as
+    /// soon as loading as LoadEntries does would repair or report something.
+    bool LoadEntriesQuietly(TIniStore& entries, TIniStore& reminders);
+
     /// Replaces the content by every valid entry of other stores (an unpacked archive); invalid
     /// ones are reported and skipped.
     void LoadEntries(TIniStore& entries, TIniStore& reminders, const TProgress& progress = {});

@@ -13,6 +13,7 @@
 #include "core/text/encoding.h"
 #include "core/text/files.h"
 #include "core/text/messages.h"
+#include "core/text/quiet_read.h"
 #include "core/text/text_helpers.h"
 
 namespace tw {
@@ -38,18 +39,22 @@ TReadEntryResult ReadEntryFrom(TTWEntry& entry, int id, TIniStore& e, TIniStore&
     entry.UserEvent = ReadStringChecked(e, s, "UserEvent", 255);
     if (e.FindValue(s, "Image"))
         entry.Image = ReadStringChecked(e, s, "Image", 255);
+    else if (AbandonQuietRead())
+        return TReadEntryResult::Invalid;
     else
         e.WriteString(s, "Image", "");
     if (own && !entry.Image.empty() && !FileExists(entry.Image)) entry.Image.clear();
 
     entry.Event = ReadIntegerChecked(e, s, "Event", -1, -1);
     if (entry.Event < 0 || entry.Event > 2) {
+        if (AbandonQuietRead()) return TReadEntryResult::Invalid;
         entry.Event = 0;
         e.WriteInteger(s, "Event", 0);
         ShowError(GetText(kTextErrorInEntry) + Quoted(s) + " - " + GetText(kTextEventSetToBirthday));
     }
     entry.Sex = ReadIntegerChecked(e, s, "Sex", -1, -1);
     if (entry.Sex < 0 || entry.Sex > 2) {
+        if (AbandonQuietRead()) return TReadEntryResult::Invalid;
         entry.Sex = 0;
         e.WriteInteger(s, "Sex", 0);
     }
@@ -57,7 +62,8 @@ TReadEntryResult ReadEntryFrom(TTWEntry& entry, int id, TIniStore& e, TIniStore&
     entry.EmailFrom = ReadStringChecked(e, s, "EMAIL_from", 255);
     entry.EmailText = ReadStringChecked(e, s, "EMAIL_text", 100000);
     if (e.ValueExists(s, "EMAIL_subject")) entry.EmailSubject = ReadStringChecked(e, s, "EMAIL_subject", 255);
-    if (IsBlank(entry.EmailSubject)) entry.EmailSubject = GetText(kTextDefaultMailSubject);
+    // A quiet reading leaves the subject blank: the language may not be loaded yet.
+    if (IsBlank(entry.EmailSubject) && !ReadingQuietly()) entry.EmailSubject = GetText(kTextDefaultMailSubject);
     entry.EmailOnly = ReadBoolChecked(e, s, "EMAIL_only");
     entry.NetSendServer = e.ReadString(s, "NetSendServer", "");
     entry.NetSendRecp = e.ReadString(s, "NetSendRecp", "");
@@ -66,6 +72,7 @@ TReadEntryResult ReadEntryFrom(TTWEntry& entry, int id, TIniStore& e, TIniStore&
     entry.RememberTimes = ReadRememberTimes(r, s);
 
     if (IsValid(entry)) return TReadEntryResult::Valid;
+    if (AbandonQuietRead()) return TReadEntryResult::Invalid;
     ShowError(GetText(kTextErrorInEntry) + Quoted(s) + "\n\r" + GetText(kTextEntryNotValid));
     if (own) {
         // The entry leaves the program's files for entries.invalid.ini, so the next start loads
@@ -89,6 +96,7 @@ Set ReadSet(TIniStore& store, std::string_view section, const char* const (&keys
     for (size_t k = 0; k < N; ++k)
         if (ReadBoolChecked(store, section, keys[k])) set.Include(static_cast<Element>(k));
     if (set.Empty()) {
+        if (AbandonQuietRead()) return set;
         for (size_t k = 0; k < N; ++k) store.WriteBool(section, keys[k], k == 0);
         set.Include(static_cast<Element>(0));
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/entries/entries.h"
+#include "core/entries/entry_preload.h"
 #include "core/entries/entry_scan.h"
 #include "core/entries/list_scan.h"
 #include "core/ini/ini_text.h"
@@ -113,6 +114,7 @@ class DueFast : public ::testing::Test {
             }
         }
         EXPECT_EQ(texts(), before);
+        ExpectPreloadAgreesWithLoading(scan == TDueScan::Done);
         if (scan == TDueScan::NeedsFullRead) {
             EXPECT_TRUE(lines.empty());
             return std::nullopt;
@@ -142,6 +144,54 @@ class DueFast : public ::testing::Test {
         EXPECT_EQ(a.NetSendRecp, b.NetSendRecp);
     }
 
+    // The desktop's start loads the entries ahead, quietly, on a copy of the folder: the entries
+    // are taken exactly when loading would report and repair nothing, and are then the loaded
+    // ones. The quick readers give up on every folder where loading repairs or reports, so such
+    // a folder is never taken ahead either.
+    void ExpectPreloadAgreesWithLoading(bool quick_reading_went_through) {
+        test::TTempDir copy;
+        for (const char* name : {"entries.ini", "eoptions.ini", "rem.ini"})
+            test::WriteFile(copy.File(name), test::ReadFile(dir_.File(name)));
+        auto texts = [&] {
+            return test::ReadFile(copy.File("entries.ini")) + test::ReadFile(copy.File("eoptions.ini"));
+        };
+        const std::string before = texts();
+        const size_t boxes = messages_.Boxes.size();
+        TEntryPreload preload(copy.Path());
+        TTWIniFiles files;
+        files.SetPreRead(&preload.Files());
+        ASSERT_TRUE(files.Open(copy.Path(), nullptr));
+        TTWEntries taken;
+        const bool took = preload.TakeEntries(files, taken);
+        EXPECT_EQ(messages_.Boxes.size(), boxes) << "loading ahead reports nothing";
+        EXPECT_EQ(texts(), before) << "loading ahead writes nothing";
+        {
+            // The stores taken over are the ones opening the folder reads.
+            TTWIniFiles opened;
+            ASSERT_TRUE(opened.Open(copy.Path(), nullptr));
+            EXPECT_EQ(files.EntriesIni.ToText(), opened.EntriesIni.ToText());
+            EXPECT_EQ(files.EOptionsIni.ToText(), opened.EOptionsIni.ToText());
+            EXPECT_EQ(files.EntriesIni.Modified(), opened.EntriesIni.Modified());
+            EXPECT_EQ(files.EOptionsIni.Modified(), opened.EOptionsIni.Modified());
+        }
+
+        TTWIniFiles loaded_files;
+        ASSERT_TRUE(loaded_files.Open(copy.Path(), nullptr));
+        TTWEntries loaded;
+        loaded.LoadEntries(loaded_files);
+        const bool loading_was_quiet = messages_.Boxes.size() == boxes && texts() == before;
+        EXPECT_EQ(took, loading_was_quiet);
+        if (quick_reading_went_through) {
+            EXPECT_TRUE(took);
+        }
+        if (!took) {
+            EXPECT_EQ(taken.Count(), 0u);
+            return;
+        }
+        ASSERT_EQ(taken.Count(), loaded.Count());
+        for (size_t i = 0; i < loaded.Count(); ++i) ExpectSameEntry(taken[i], loaded[i]);
+    }
+
     std::vector<TListRow> LoadedRows() {
         TTWIniFiles files;
         EXPECT_TRUE(files.Open(dir_.Path(), nullptr));
@@ -167,6 +217,7 @@ class DueFast : public ::testing::Test {
                                    {88, "morgen"},
                                    {93, "in %d Tagen"},
                                    {94, "gestern"},
+                                   {106, "Erinnerung von Tagwacht"},
                                    {99, "vor %d Tagen"},
                                    {144, "%s hatte %s Geburtstag"},
                                    {145, "%s hatte %s Jahrestag"},

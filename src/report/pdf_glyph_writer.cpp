@@ -11,11 +11,22 @@
 namespace tw {
 namespace {
 
+// How far a glyph may be from Qt's position, in thousandths of the text size (0.002 points at
+// 9 points): far below what a viewer or text extraction can tell apart.
+constexpr double kDrift = 0.25;
+
+// A glyph number as two bytes of a literal string. A line end in a literal string would be read
+// as a plain line feed, so the carriage return is escaped like the brackets and the backslash.
 void AppendGlyph(std::string& out, uint32_t glyph) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    const char hex[4] = {kHex[(glyph >> 12) & 0xF], kHex[(glyph >> 8) & 0xF], kHex[(glyph >> 4) & 0xF],
-                         kHex[glyph & 0xF]};
-    out.append(hex, 4);
+    for (const char byte : {static_cast<char>((glyph >> 8) & 0xFF), static_cast<char>(glyph & 0xFF)}) {
+        switch (byte) {
+        case '(': out += "\\("; break;
+        case ')': out += "\\)"; break;
+        case '\\': out += "\\\\"; break;
+        case '\r': out += "\\r"; break;
+        default: out += byte;
+        }
+    }
 }
 
 // A CMap that gives each glyph number the character it shows, so text can be copied and searched.
@@ -63,13 +74,6 @@ std::string CreationDate() {
     std::snprintf(zone, sizeof zone, "%c%02d'%02d'", offset < 0 ? '-' : '+', std::abs(offset) / 60,
                   std::abs(offset) % 60);
     return "(D:" + now.toString(QStringLiteral("yyyyMMddHHmmss")).toStdString() + zone + ")";
-}
-
-// Width of a glyph in the thousandths of the text size that /W and TJ count in: whole numbers,
-// as Qt writes them, so that text extraction measures words as in Qt's files. The positions
-// themselves do not depend on it: TJ adjustments put each glyph where Qt has it.
-double PdfWidth(const TTrueTypeSubset& subset, uint16_t glyph) {
-    return static_cast<double>(std::lround(subset.Advance(glyph) * 1000.0 / subset.UnitsPerEm()));
 }
 
 }  // namespace
@@ -120,6 +124,7 @@ int TPdfGlyphWriter::PdfFont(const QRawFont& raw) {
         count != static_cast<int>(characters.size()))
         return -1;
     font->Characters.assign(font->Subset.GlyphCount(), 0);
+    font->Widths.assign(font->Subset.GlyphCount(), -1);
     for (size_t i = 0; i < characters.size(); ++i)
         if (glyphs[i] < font->Characters.size() && !font->Characters[glyphs[i]])
             font->Characters[glyphs[i]] = characters[i].unicode();
@@ -163,33 +168,48 @@ bool TPdfGlyphWriter::AddRun(const QGlyphRun& run, TShaped& shaped) {
     const QRawFont raw = run.rawFont();
     const int index = PdfFont(raw);
     if (index < 0) return false;
-    TTrueTypeSubset& subset = fonts_[static_cast<size_t>(index)]->Subset;
+    TFont& font = *fonts_[static_cast<size_t>(index)];
+    const double size = raw.pixelSize() * scale_;
     for (quint32 glyph : glyphs) {
-        if (glyph >= subset.GlyphCount()) return false;
-        subset.UseGlyph(static_cast<uint16_t>(glyph));
+        if (glyph >= font.Subset.GlyphCount()) return false;
+        if (font.Widths[glyph] >= 0) continue;
+        font.Subset.UseGlyph(static_cast<uint16_t>(glyph));
+        // Whole thousandths of the font's own advance, as Qt writes /W: text extraction measures
+        // words by them. Qt's layout rounds advances differently; the TJ adjustments make up for it.
+        font.Widths[glyph] = static_cast<double>(std::lround(
+            font.Subset.Advance(static_cast<uint16_t>(glyph)) * 1000.0 / font.Subset.UnitsPerEm()));
     }
 
-    // One glyph string; where Qt's positions (kerning, advances rounded to its fixed-point
-    // units) differ from the font's advances, a TJ adjustment puts the next glyph where Qt has it.
-    const double size = raw.pixelSize() * scale_;
-    std::string show = "<";
+    // One glyph string; where the advances of /W take a glyph away from where Qt has it (kerning,
+    // Qt's rounding of advances), a TJ adjustment moves it back. Small differences are gathered
+    // until they matter, so a glyph is never more than kDrift thousandths of the size off.
+    std::string show = "(";
     bool adjusted = false;
+    double drift = 0;  // where the PDF puts the next glyph minus where Qt has it, in thousandths
     for (qsizetype i = 0; i < glyphs.size(); ++i) {
         AppendGlyph(show, glyphs[i]);
         if (i + 1 == glyphs.size()) break;
-        const double advance = PdfWidth(subset, static_cast<uint16_t>(glyphs[i])) * size / 1000;
-        const double actual = (positions[i + 1].x() - positions[i].x()) * scale_;
-        const double shift = (advance - actual) * 1000 / size;
-        if (std::abs(shift) >= 0.0005) {
-            show += ">";
-            AppendPdfNumber(show, shift);
-            show += "<";
+        const double actual = (positions[i + 1].x() - positions[i].x()) * scale_ * 1000 / size;
+        drift += font.Widths[glyphs[i]] - actual;
+        if (std::abs(drift) >= kDrift) {
+            std::string number;
+            AppendPdfNumber(number, drift, 1);
+            show += ")" + number + "(";
+            drift -= std::stod(number);
             adjusted = true;
         }
     }
-    show += ">";
-    shaped.Runs.push_back(
-        {index, adjusted ? "[" + show + "]TJ" : show + "Tj", positions.front().x() * scale_});
+    show += ")";
+    TRun added{index, static_cast<float>(positions.front().x() * scale_), static_cast<float>(size),
+               adjusted ? "[" + show + "]TJ" : show + "Tj"};
+    added.Show.shrink_to_fit();
+    if (shaped.Empty) {
+        shaped.First = std::move(added);
+        shaped.Empty = false;
+    } else {
+        if (!shaped.More) shaped.More = std::make_unique<std::vector<TRun>>();
+        shaped.More->push_back(std::move(added));
+    }
     return true;
 }
 
@@ -210,8 +230,9 @@ void TPdfGlyphWriter::DrawText(double x, double y, const std::string& text, doub
     }
     const TShaped& shaped = found->second;
     const double base = page_height_ - y * scale_;
-    for (const TRun& run : shaped.Runs) {
-        const double size = fonts_[static_cast<size_t>(run.Font)]->Raw.pixelSize() * scale_;
+    if (shaped.Empty) return;
+    auto draw = [&](const TRun& run) {
+        const double size = run.Size;
         if (run.Font != page_font_ || size != page_font_size_) {
             content_ += "/F" + std::to_string(run.Font) + " ";
             AppendPdfNumber(content_, size);
@@ -226,7 +247,10 @@ void TPdfGlyphWriter::DrawText(double x, double y, const std::string& text, doub
         content_ += " Tm ";
         content_ += run.Show;
         content_ += '\n';
-    }
+    };
+    draw(shaped.First);
+    if (shaped.More)
+        for (const TRun& run : *shaped.More) draw(run);
 
     const QFont& qt_font = qt_fonts_[static_cast<size_t>(qt_font_)];
     if (qt_font.underline()) {
@@ -294,7 +318,7 @@ void TPdfGlyphWriter::WriteFont(const TFont& font, int number) {
             widths += (previous < 0 ? "" : "] ") + std::to_string(glyph) + " [";
         else
             widths += ' ';
-        AppendPdfNumber(widths, PdfWidth(subset, glyph));
+        AppendPdfNumber(widths, font.Widths[glyph] < 0 ? 0 : font.Widths[glyph]);
         previous = glyph;
     }
     widths += "]]";

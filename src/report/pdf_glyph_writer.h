@@ -46,18 +46,23 @@ class TPdfGlyphWriter : public TReportCanvas {
     /// The glyphs of one font in a text.
     struct TRun {
         int Font = 0;      ///< index into fonts_
+        float X = 0;       ///< left of the first glyph from the text's start, in points
+        float Size = 0;    ///< text size in points
         std::string Show;  ///< the text operator: glyph string with Tj or TJ
-        double X = 0;      ///< left of the first glyph from the text's start, in points
     };
+    /// A text as drawn: nearly always one run, kept in place since there are many of them.
     struct TShaped {
-        std::vector<TRun> Runs;
-        double Width = 0;  ///< advance of the whole text, in device units
+        TRun First;
+        float Width = 0;  ///< advance of the whole text, in device units
+        bool Empty = true;
+        std::unique_ptr<std::vector<TRun>> More;  ///< runs of further fonts
     };
     struct TFont {
         QRawFont Raw;
         std::string Key;
         TTrueTypeSubset Subset;
         std::vector<char16_t> Characters;  ///< by glyph: the first character the font shows with it
+        std::vector<double> Widths;        ///< by glyph: advance in thousandths of the size; -1: unused
     };
     struct TSlot {
         int FontIndex;

@@ -103,6 +103,9 @@ void TPdfGlyphWriter::SetFont(const QFont& font) {
 }
 
 int TPdfGlyphWriter::PdfFont(const QRawFont& raw) {
+    // Nearly always the very font engine of an earlier run.
+    for (size_t i = 0; i < fonts_.size(); ++i)
+        if (fonts_[i]->Raw == raw) return static_cast<int>(i);
     const std::string key = raw.familyName().toStdString() + "/" + raw.styleName().toStdString() + "/" +
                             std::to_string(raw.weight()) + "/" + std::to_string(raw.style());
     for (size_t i = 0; i < fonts_.size(); ++i)
@@ -192,10 +195,11 @@ bool TPdfGlyphWriter::AddRun(const QGlyphRun& run, TShaped& shaped) {
         const double actual = (positions[i + 1].x() - positions[i].x()) * scale_ * 1000 / size;
         drift += font.Widths[glyphs[i]] - actual;
         if (std::abs(drift) >= kDrift) {
-            std::string number;
-            AppendPdfNumber(number, drift, 1);
-            show += ")" + number + "(";
-            drift -= std::stod(number);
+            const double tenths = std::round(drift * 10) / 10;
+            show += ")";
+            AppendPdfNumber(show, tenths, 1);
+            show += "(";
+            drift -= tenths;
             adjusted = true;
         }
     }
@@ -218,7 +222,10 @@ void TPdfGlyphWriter::DrawText(double x, double y, const std::string& text, doub
     TSlot* slot = nullptr;
     for (TSlot& candidate : slots_)
         if (candidate.FontIndex == qt_font_ && candidate.MaxWidth == max_width) slot = &candidate;
-    if (!slot) slot = &slots_.emplace_back(TSlot{qt_font_, max_width, {}});
+    if (!slot) {
+        slot = &slots_.emplace_back(TSlot{qt_font_, max_width, {}});
+        slot->Texts.reserve(1024);
+    }
     auto found = slot->Texts.find(text);
     if (found == slot->Texts.end()) {
         TShaped shaped;
@@ -240,11 +247,17 @@ void TPdfGlyphWriter::DrawText(double x, double y, const std::string& text, doub
             page_font_ = run.Font;
             page_font_size_ = size;
         }
-        content_ += "1 0 0 1 ";
-        AppendPdfNumber(content_, x * scale_ + run.X, 5);
+        // Each text starts a new text line relative to the last: the steps from column to column
+        // and row to row repeat and compress to almost nothing. Positions are counted in whole
+        // hundred-thousandths of a point, so the steps add up exactly.
+        const long long left = std::llround((x * scale_ + run.X) * 100000),
+                        bottom = std::llround(base * 100000);
+        AppendPdfNumber(content_, static_cast<double>(left - line_x_) / 100000, 5);
         content_ += ' ';
-        AppendPdfNumber(content_, base, 5);
-        content_ += " Tm ";
+        AppendPdfNumber(content_, static_cast<double>(bottom - line_y_) / 100000, 5);
+        content_ += " Td ";
+        line_x_ = left;
+        line_y_ = bottom;
         content_ += run.Show;
         content_ += '\n';
     };
@@ -283,6 +296,7 @@ void TPdfGlyphWriter::FlushPage() {
     content_ = "BT\n";
     rules_.clear();
     page_font_ = -1;
+    line_x_ = line_y_ = 0;
 }
 
 bool TPdfGlyphWriter::NewPage() {

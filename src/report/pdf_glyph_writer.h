@@ -92,6 +92,7 @@ class TPdfGlyphWriter : public TReportCanvas {
     std::string content_, rules_;
     int page_font_ = -1;
     double page_font_size_ = 0;
+    long long line_x_ = 0, line_y_ = 0;  ///< start of the current text line, in 1e-5 points
     bool failed_ = false;
 };
 

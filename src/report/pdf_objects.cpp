@@ -18,6 +18,10 @@ constexpr int kDeflateLevel = Z_BEST_SPEED;
 
 }  // namespace
 
+TPdfObjects::~TPdfObjects() {
+    if (deflating_) deflateEnd(&stream_);
+}
+
 TPdfObjects::TPdfObjects(QIODevice& out) : out_(out) {
     // The binary comment marks the file as binary for programs that guess.
     Put("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
@@ -45,14 +49,29 @@ void TPdfObjects::Write(int number, std::string_view body) {
 }
 
 void TPdfObjects::WriteStream(int number, std::string_view data, std::string_view dictionary) {
-    uLongf size = compressBound(static_cast<uLong>(data.size()));
-    deflated_.resize(size);
-    if (compress2(reinterpret_cast<Bytef*>(deflated_.data()), &size,
-                  reinterpret_cast<const Bytef*>(data.data()), static_cast<uLong>(data.size()),
-                  kDeflateLevel) != Z_OK) {
+    // One deflate state for all streams: setting it up anew for every page costs more than the
+    // small pages' compression.
+    if (!deflating_) {
+        if (deflateInit(&stream_, kDeflateLevel) != Z_OK) {
+            ok_ = false;
+            return;
+        }
+        deflating_ = true;
+    } else if (deflateReset(&stream_) != Z_OK) {
         ok_ = false;
         return;
     }
+    const uLong bound = deflateBound(&stream_, static_cast<uLong>(data.size()));
+    if (deflated_.size() < bound) deflated_.resize(bound);
+    stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream_.avail_in = static_cast<uInt>(data.size());
+    stream_.next_out = reinterpret_cast<Bytef*>(deflated_.data());
+    stream_.avail_out = static_cast<uInt>(deflated_.size());
+    if (deflate(&stream_, Z_FINISH) != Z_STREAM_END) {
+        ok_ = false;
+        return;
+    }
+    const size_t size = stream_.total_out;
     offsets_[static_cast<size_t>(number - 1)] = written_;
     Put(std::to_string(number) + " 0 obj\n<< /Length " + std::to_string(size) + " /Filter /FlateDecode ");
     Put(dictionary);

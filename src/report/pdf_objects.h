@@ -1,5 +1,6 @@
 #pragma once
 
+#include <zlib.h>
 #include <QIODevice>
 #include <string>
 #include <string_view>
@@ -14,6 +15,9 @@ namespace tw {
 class TPdfObjects {
   public:
     explicit TPdfObjects(QIODevice& out);
+    ~TPdfObjects();
+    TPdfObjects(const TPdfObjects&) = delete;
+    TPdfObjects& operator=(const TPdfObjects&) = delete;
 
     /// A fresh object number.
     int Reserve();
@@ -34,6 +38,8 @@ class TPdfObjects {
     bool ok_ = true;
     std::vector<qint64> offsets_;  ///< by object number - 1; -1 while not written
     std::string deflated_;
+    z_stream stream_{};
+    bool deflating_ = false;
 };
 
 /// A PDF literal or hex string for a text in UTF-8: a literal for printable ASCII, else

@@ -11,9 +11,10 @@
 namespace tw {
 namespace {
 
-// How far a glyph may be from Qt's position, in thousandths of the text size (0.002 points at
-// 9 points): far below what a viewer or text extraction can tell apart.
-constexpr double kDrift = 0.25;
+// How far a glyph may be from Qt's position, in thousandths of the text size (0.0005 points at
+// 9 points). Text extraction sorts characters into columns by their positions, and a text that
+// starts right at a column's edge moves with a difference of a thousandth of a point.
+constexpr double kDrift = 0.05;
 
 // A glyph number as two bytes of a literal string. A line end in a literal string would be read
 // as a plain line feed, so the carriage return is escaped like the brackets and the backslash.
@@ -128,8 +129,9 @@ int TPdfGlyphWriter::PdfFont(const QRawFont& raw) {
         return -1;
     font->Characters.assign(font->Subset.GlyphCount(), 0);
     font->Widths.assign(font->Subset.GlyphCount(), -1);
+    // The missing-glyph box stands for no character, as in Qt's files.
     for (size_t i = 0; i < characters.size(); ++i)
-        if (glyphs[i] < font->Characters.size() && !font->Characters[glyphs[i]])
+        if (glyphs[i] > 0 && glyphs[i] < font->Characters.size() && !font->Characters[glyphs[i]])
             font->Characters[glyphs[i]] = characters[i].unicode();
     fonts_.push_back(std::move(font));
     return static_cast<int>(fonts_.size() - 1);
@@ -195,18 +197,17 @@ bool TPdfGlyphWriter::AddRun(const QGlyphRun& run, TShaped& shaped) {
         const double actual = (positions[i + 1].x() - positions[i].x()) * scale_ * 1000 / size;
         drift += font.Widths[glyphs[i]] - actual;
         if (std::abs(drift) >= kDrift) {
-            const double tenths = std::round(drift * 10) / 10;
+            const double hundredths = std::round(drift * 100) / 100;
             show += ")";
-            AppendPdfNumber(show, tenths, 1);
+            AppendPdfNumber(show, hundredths, 2);
             show += "(";
-            drift -= tenths;
+            drift -= hundredths;
             adjusted = true;
         }
     }
     show += ")";
     TRun added{index, static_cast<float>(positions.front().x() * scale_), static_cast<float>(size),
-               adjusted ? "[" + show + "]TJ" : show + "Tj"};
-    added.Show.shrink_to_fit();
+               shows_.Keep(adjusted ? "[" + show + "]TJ" : show + "Tj")};
     if (shaped.Empty) {
         shaped.First = std::move(added);
         shaped.Empty = false;
@@ -222,20 +223,17 @@ void TPdfGlyphWriter::DrawText(double x, double y, const std::string& text, doub
     TSlot* slot = nullptr;
     for (TSlot& candidate : slots_)
         if (candidate.FontIndex == qt_font_ && candidate.MaxWidth == max_width) slot = &candidate;
-    if (!slot) {
-        slot = &slots_.emplace_back(TSlot{qt_font_, max_width, {}});
-        slot->Texts.reserve(1024);
-    }
-    auto found = slot->Texts.find(text);
-    if (found == slot->Texts.end()) {
+    if (!slot) slot = &slots_.emplace_back(TSlot{qt_font_, max_width, {}});
+    const TShaped* found = slot->Texts.Find(text);
+    if (!found) {
         TShaped shaped;
         if (!Shape(text, max_width, shaped)) {
             failed_ = true;
             return;
         }
-        found = slot->Texts.emplace(text, std::move(shaped)).first;
+        found = &slot->Texts.Add(text, std::move(shaped));
     }
-    const TShaped& shaped = found->second;
+    const TShaped& shaped = *found;
     const double base = page_height_ - y * scale_;
     if (shaped.Empty) return;
     auto draw = [&](const TRun& run) {

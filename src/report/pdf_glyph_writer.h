@@ -5,15 +5,16 @@
 #include <QGlyphRun>
 #include <QPdfWriter>
 #include <QRawFont>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "report/pdf_info.h"
 #include "report/pdf_objects.h"
 #include "report/report_canvas.h"
+#include "report/text_cache.h"
 #include "report/true_type_subset.h"
 
 namespace tw {
@@ -45,10 +46,10 @@ class TPdfGlyphWriter : public TReportCanvas {
   private:
     /// The glyphs of one font in a text.
     struct TRun {
-        int Font = 0;      ///< index into fonts_
-        float X = 0;       ///< left of the first glyph from the text's start, in points
-        float Size = 0;    ///< text size in points
-        std::string Show;  ///< the text operator: glyph string with Tj or TJ
+        int Font = 0;           ///< index into fonts_
+        float X = 0;            ///< left of the first glyph from the text's start, in points
+        float Size = 0;         ///< text size in points
+        std::string_view Show;  ///< the text operator, glyph string with Tj or TJ, in shows_
     };
     /// A text as drawn: nearly always one run, kept in place since there are many of them.
     struct TShaped {
@@ -67,7 +68,7 @@ class TPdfGlyphWriter : public TReportCanvas {
     struct TSlot {
         int FontIndex;
         double MaxWidth;
-        std::unordered_map<std::string, TShaped> Texts;
+        TTextCache<TShaped> Texts;
     };
 
     bool Shape(const std::string& text, double max_width, TShaped& shaped);
@@ -87,7 +88,8 @@ class TPdfGlyphWriter : public TReportCanvas {
     std::vector<int> page_objects_;
     std::vector<QFont> qt_fonts_;
     int qt_font_ = -1;
-    std::vector<TSlot> slots_;
+    std::deque<TSlot> slots_;
+    TByteStore shows_;
     std::vector<std::unique_ptr<TFont>> fonts_;
     std::string content_, rules_;
     int page_font_ = -1;

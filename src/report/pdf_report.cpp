@@ -42,6 +42,8 @@ constexpr double kTabGap = 0.1;
 constexpr int kFirstLine = 3;
 constexpr int kPageBreakLine = 51;
 
+TPdfInfo ReportInfo() { return {"", kMaker, kReportTitle, kMaker, kMaker}; }
+
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 // The report routine: draws the title and headings, then the rows it is given one after
@@ -225,7 +227,7 @@ bool RenderPdfReport(const std::string& file_name, const TPdfTabs& rows) {
 
 bool RenderPdfReport(const std::string& file_name, const TPdfRowSource& rows) {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
-    const TPdfInfo info{"", kMaker, kReportTitle, kMaker, kMaker};
+    const TPdfInfo info = ReportInfo();
     const QString name = QString::fromStdString(file_name);
     const TWritten own = WriteWhole(name, [&](QIODevice& file) {
         TPdfGlyphWriter writer(file, info);
@@ -236,13 +238,16 @@ bool RenderPdfReport(const std::string& file_name, const TPdfRowSource& rows) {
         return writer.Failed() ? TWritten::NotRepresentable : TWritten::Failed;
     });
     if (own != TWritten::NotRepresentable) return own == TWritten::Done;
+    return RenderPdfReportWithQPdfWriter(file_name, rows);
+}
 
-    // Text the own writer cannot show faithfully is left to QPdfWriter, at its pace.
+bool RenderPdfReportWithQPdfWriter(const std::string& file_name, const TPdfRowSource& rows) {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
     QByteArray drawn = DrawPdf(rows);
     if (drawn.isEmpty()) return false;
     std::string pdf = drawn.toStdString();
-    if (!ReplacePdfInfo(pdf, info)) return false;
-    return WriteWhole(name, [&](QIODevice& file) {
+    if (!ReplacePdfInfo(pdf, ReportInfo())) return false;
+    return WriteWhole(QString::fromStdString(file_name), [&](QIODevice& file) {
                return file.write(pdf.data(), static_cast<qint64>(pdf.size())) ==
                               static_cast<qint64>(pdf.size())
                           ? TWritten::Done

@@ -100,6 +100,9 @@ bool RunSize(unsigned count, size_t column, std::vector<TJob>& jobs) {
                    target.Entries.Count() == count;
         });
     }
+    // Every session installs its languages and takes them away when it ends, so the import
+    // targets above left none: the exports would draw empty headings, ages, next times and events.
+    tw::SetLanguages(source.Languages.get());
     time(4, [&] { return tw::ExportHTML(source, files.Path() + "/list.html", ids); });
     time(5, [&] { return tw::ExportPDF(source, files.Path() + "/list.pdf", ids); });
     // The standard reminder days the options start with.

@@ -10,7 +10,7 @@ packages=(
     libcurl4-openssl-dev ca-certificates
     python3 python3-aiosmtpd openssl faketime tzdata
     python3-icalendar python3-recurring-ical-events python3-vobject
-    libarchive-dev libpcre2-dev unzip zip
+    libarchive-dev libpcre2-dev zlib1g-dev unzip zip
     qt6-base-dev libgl-dev libx11-dev libqt6svg6
     qt6-multimedia-dev qt6-speech-dev qt6-speech-flite-plugin qt6-declarative-dev
     dbus-daemon pulseaudio

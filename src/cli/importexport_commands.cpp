@@ -6,6 +6,7 @@
 #include "cli/cli_args.h"
 #include "cli/cli_context.h"
 #include "core/app/paths.h"
+#include "core/entries/list_scan.h"
 #include "core/importexport/archive.h"
 #include "core/importexport/birthday2000.h"
 #include "core/importexport/contacts_import.h"
@@ -43,6 +44,17 @@ int Report(bool ok, int text) {
 // The text of a failed job, with the job's own explanation when it gave one.
 int FailWith(int text, const std::string& detail) {
     return Fail(GetText(text) + (detail.empty() ? "" : " " + detail));
+}
+
+// Reads entries.ini and eoptions.ini, which the export command leaves unread at the start, and
+// loads the entries; false after telling why.
+bool LoadEntries(TCoreSession& session) {
+    std::string error;
+    if (!session.IniFiles.OpenEntryFiles(&error)) {
+        Fail(error);
+        return false;
+    }
+    return session.Entries.LoadEntries(session.IniFiles);
 }
 
 std::vector<int> CollectionIds(const TCoreSession& session) {
@@ -85,6 +97,32 @@ int ReportCsvExport(TCsvExportResult result, const std::string& error) {
     if (result == TCsvExportResult::Written) return Report(true, kTextExportDone);
     if (result == TCsvExportResult::Cancelled) return Report(true, kTextExportCancelled);
     return FailWith(kTextExportFailed, error);
+}
+
+// The PDF report of the whole list, in collection order. A clean folder is read straight from its
+// files, row by row while the report is drawn, so the entries are never all in memory; anything
+// else is loaded whole, as the desktop program loads it, which repairs and reports.
+int ExportPdfReport(TCoreSession& session, const std::string& file) {
+    // The report is drawn with Qt Gui, off-screen.
+    if (!EnsureGuiApplication()) return Fail(GetText(kTextExportFailed));
+    bool scanned = true;
+    const TPdfRowSource rows = [&](const std::function<void(const TPdfTab&)>& visit) {
+        TPdfTab tab;
+        scanned = ScanListRows(session.DataDir, [&](const TListRow& row) {
+            // The list's columns: id, name, date, event, age, next time, e-mail, remark.
+            constexpr int kListColumnOf[kReportColumns] = {1, 2, 4, 5, 3, 6, 7};
+            for (int column = 0; column < kReportColumns; ++column)
+                tab[static_cast<size_t>(column)] = row[static_cast<size_t>(kListColumnOf[column])];
+            visit(tab);
+        });
+        return scanned;
+    };
+    bool written = RenderPdfReport(WithPdfExtension(file), rows);
+    if (!scanned) {
+        if (!LoadEntries(session)) return kExitFailed;
+        written = ExportPDF(session, file, CollectionIds(session));
+    }
+    return Report(written, written ? kTextExportDone : kTextExportFailed);
 }
 
 }  // namespace
@@ -172,8 +210,9 @@ int RunExport(TCoreSession& session, const std::vector<std::string>& words) {
         return UsageError(error);
     if (args.Positional.size() != 1) return UsageError("usage: export FILE [options]");
     const std::string& file = args.Positional[0];
-    if (!session.Entries.LoadEntries(session.IniFiles)) return kExitFailed;
     const std::string extension = Extension(file);
+    if (extension == ".pdf") return ExportPdfReport(session, file);
+    if (!LoadEntries(session)) return kExitFailed;
 
     if (extension == ".twf") {
         const auto compression =
@@ -197,12 +236,6 @@ int RunExport(TCoreSession& session, const std::vector<std::string>& words) {
     if (extension == ".geb") {
         std::string written;
         return ReportCsvExport(ExportBirthday2000(session, file, &written, &error), error);
-    }
-    if (extension == ".pdf") {
-        // The report is drawn with Qt Gui, off-screen.
-        if (!EnsureGuiApplication()) return Fail(GetText(kTextExportFailed));
-        const bool written = ExportPDF(session, file, CollectionIds(session));
-        return Report(written, written ? kTextExportDone : kTextExportFailed);
     }
     if (extension == ".html" || extension == ".htm") {
         if (ExportHTML(session, file, CollectionIds(session), &error)) return Report(true, kTextExportDone);

@@ -8,9 +8,10 @@
 int main(int argc, char** argv) {
     using namespace tw::cli;
     using tw::TDataAccess;
+    using tw::TEntryFiles;
     const TCliCommand commands[] = {{"remind", RunRemind, TDataAccess::ReadIfBusy},
                                     {"import", RunImport, TDataAccess::Write},
-                                    {"export", RunExport, TDataAccess::ReadIfBusy}};
+                                    {"export", RunExport, TDataAccess::ReadIfBusy, TEntryFiles::Deferred}};
     return RunCommandLine(argc, argv, commands,
                           [](const std::string& command, char**) { return UnknownCommand(command); });
 }

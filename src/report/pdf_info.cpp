@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "core/text/encoding.h"
+#include "report/pdf_objects.h"
 
 namespace tw {
 namespace {
@@ -35,34 +35,6 @@ std::optional<std::pair<long long, long long>> ReferenceAfter(std::string_view d
     while (end < dict.size() && IsPdfSpace(dict[end])) ++end;
     if (end >= dict.size() || dict[end] != 'R') return std::nullopt;
     return std::make_pair(*number, *generation);
-}
-
-// A PDF text string: a literal for plain ASCII, else UTF-16BE with byte-order mark in hex.
-std::string PdfString(const std::string& text) {
-    bool ascii = true;
-    for (unsigned char c : text)
-        if (c >= 0x80 || c < 0x20) ascii = false;
-    if (ascii) {
-        std::string out = "(";
-        for (char c : text) {
-            if (c == '(' || c == ')' || c == '\\') out += '\\';
-            out += c;
-        }
-        return out + ")";
-    }
-    std::string out = "<FEFF";
-    char hex[8];
-    for (char32_t cp : DecodeUtf8(text).value_or(U"?")) {
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(0xD800 + (cp >> 10)));
-            out += hex;
-            cp = 0xDC00 + (cp & 0x3FF);
-        }
-        std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(cp));
-        out += hex;
-    }
-    return out + ">";
 }
 
 // The creation date of the old information object, "(D:...)", or empty.
@@ -110,11 +82,11 @@ bool ReplacePdfInfo(std::string& pdf, const TPdfInfo& info) {
     const size_t object_offset = pdf.size() + update.size();
     const long long object = *size;
     update += std::to_string(object) + " 0 obj\n<<\n";
-    update += "/Title " + PdfString(info.Title) + "\n";
-    update += "/Author " + PdfString(info.Author) + "\n";
-    update += "/Subject " + PdfString(info.Subject) + "\n";
-    update += "/Creator " + PdfString(info.Creator) + "\n";
-    update += "/Producer " + PdfString(info.Producer) + "\n";
+    update += "/Title " + PdfTextString(info.Title) + "\n";
+    update += "/Author " + PdfTextString(info.Author) + "\n";
+    update += "/Subject " + PdfTextString(info.Subject) + "\n";
+    update += "/Creator " + PdfTextString(info.Creator) + "\n";
+    update += "/Producer " + PdfTextString(info.Producer) + "\n";
     if (!creation_date.empty()) update += "/CreationDate " + creation_date + "\n";
     update += ">>\nendobj\n";
     const size_t xref_offset = pdf.size() + update.size();

@@ -13,7 +13,9 @@
 #include <array>
 #include <utility>
 
+#include "report/pdf_glyph_writer.h"
 #include "report/pdf_info.h"
+#include "report/report_canvas.h"
 
 namespace tw {
 namespace {
@@ -40,60 +42,63 @@ constexpr double kTabGap = 0.1;
 constexpr int kFirstLine = 3;
 constexpr int kPageBreakLine = 51;
 
+TPdfInfo ReportInfo() { return {"", kMaker, kReportTitle, kMaker, kMaker}; }
+
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-// The report routine: draws the rows of the table it was given, as a line printer would,
-// advancing line by line in the current font.
+// The report routine: draws the title and headings, then the rows it is given one after
+// another, as a line printer would, advancing line by line in the current font.
 class TPdfExport {
   public:
-    TPdfExport(const TPdfTabs& rows, QPainter& painter, QPdfWriter& writer)
-        : rows_(rows), painter_(painter), writer_(writer), dpi_(writer.resolution()) {}
+    explicit TPdfExport(TReportCanvas& canvas)
+        : canvas_(canvas), dpi_(canvas.MetricsDevice().logicalDpiX()), headings_(PdfHeadings()) {}
 
-    bool DrawReport() {
-        const TReportRow& headings = PdfHeadings();
+    void DrawTitle() {
         y_ = Inch(kTopMargin);
         SetFont(11);
         NewLine();
         SetFont(11, true, true);
-        PrintCenter(Q(kReportTitle), Inch(kTitleCentre));
+        PrintCenter(kReportTitle, Inch(kTitleCentre));
         SetFont(11);
         NewLine();
         NewLine();
 
         SetFont(9, false, true);
-        PrintTabs(headings);
+        PrintTabs(headings_);
         SetFont(9);
-        int line = kFirstLine;
-        const std::vector<TPdfTab>& all = rows_.Rows();
-        for (size_t i = 0; i < all.size(); ++i) {
-            NewLine();
-            ++line;
-            PrintTabs(all[i]);
-            // A full page after the last row gets no page of headings alone.
-            if (line >= kPageBreakLine && i + 1 < all.size()) {
-                if (!writer_.newPage()) return false;
-                y_ = Inch(kTopMargin);
-                SetFont(9, false, true);
-                NewLine();
-                PrintTabs(headings);
-                SetFont(9);
-                line = 1;
-            }
-        }
-        return true;
+        line_ = kFirstLine;
     }
+
+    void DrawRow(const TPdfTab& row) {
+        // A page is begun only for a row that needs it: a full page after the last row gets no
+        // page of headings alone.
+        if (line_ >= kPageBreakLine) {
+            if (!canvas_.NewPage()) ok_ = false;
+            y_ = Inch(kTopMargin);
+            SetFont(9, false, true);
+            NewLine();
+            PrintTabs(headings_);
+            SetFont(9);
+            line_ = 1;
+        }
+        NewLine();
+        ++line_;
+        PrintTabs(row);
+    }
+
+    bool Ok() const { return ok_; }
 
   private:
     double Inch(double inches) const { return inches * dpi_; }
 
     void SetFont(double points, bool bold = false, bool underline = false) {
-        QFont font(QString::fromLatin1(kPdfFontFamily));
-        font.setStyleHint(QFont::SansSerif);
-        font.setPointSizeF(points);
-        font.setBold(bold);
-        font.setUnderline(underline);
-        painter_.setFont(font);
-        QFontMetricsF metrics(font, &writer_);
+        font_ = QFont(QString::fromLatin1(kPdfFontFamily));
+        font_.setStyleHint(QFont::SansSerif);
+        font_.setPointSizeF(points);
+        font_.setBold(bold);
+        font_.setUnderline(underline);
+        canvas_.SetFont(font_);
+        QFontMetricsF metrics(font_, &canvas_.MetricsDevice());
         // The line counts per page are fixed, so a substitute font with a taller line must not
         // push the last rows off the page.
         line_height_ = std::min(metrics.lineSpacing(), points * 1.2 / 72.0 * dpi_);
@@ -101,35 +106,54 @@ class TPdfExport {
 
     void NewLine() { y_ += line_height_; }
 
-    void PrintCenter(const QString& text, double centre) {
-        QFontMetricsF metrics(painter_.font(), &writer_);
-        painter_.drawText(QPointF(centre - metrics.horizontalAdvance(text) / 2, y_), text);
+    void PrintCenter(const std::string& text, double centre) {
+        QFontMetricsF metrics(font_, &canvas_.MetricsDevice());
+        canvas_.DrawText(centre - metrics.horizontalAdvance(Q(text)) / 2, y_, text, 0);
     }
 
     void PrintTabs(const TPdfTab& texts) {
-        QFontMetricsF metrics(painter_.font(), &writer_);
-        const double page_right = writer_.width() - Inch(kRightMargin);
+        const double page_right = canvas_.MetricsDevice().width() - Inch(kRightMargin);
         for (int column = 0; column < kReportColumns; ++column) {
             const double left = Inch(kTabs[column].Position);
             double right = std::min(left + Inch(kTabs[column].Width), page_right);
             if (column + 1 < kReportColumns)
                 right = std::min(right, Inch(kTabs[column + 1].Position - kTabGap));
-            const double width = right - left;
-            QString text = metrics.elidedText(Q(texts[column]), Qt::ElideRight, width);
-            painter_.drawText(QPointF(left, y_), text);
+            canvas_.DrawText(left, y_, texts[column], right - left);
         }
     }
 
-    const TPdfTabs& rows_;
-    QPainter& painter_;
-    QPdfWriter& writer_;
+    TReportCanvas& canvas_;
     double dpi_;
+    const TReportRow& headings_;
+    int line_ = 0;
+    bool ok_ = true;
+    QFont font_;
     double y_ = 0;  // base line of the current line
     double line_height_ = 0;
 };
 
-// The report drawn into memory; empty on failure.
-QByteArray DrawPdf(const TPdfTabs& rows) {
+// Draws with QPainter on a QPdfWriter.
+class TPainterCanvas : public TReportCanvas {
+  public:
+    TPainterCanvas(QPainter& painter, QPdfWriter& writer) : painter_(painter), writer_(writer) {}
+
+    QPaintDevice& MetricsDevice() override { return writer_; }
+    void SetFont(const QFont& font) override { painter_.setFont(font); }
+    void DrawText(double x, double y, const std::string& text, double max_width) override {
+        QString shown = Q(text);
+        if (max_width > 0)
+            shown = QFontMetricsF(painter_.font(), &writer_).elidedText(shown, Qt::ElideRight, max_width);
+        painter_.drawText(QPointF(x, y), shown);
+    }
+    bool NewPage() override { return writer_.newPage(); }
+
+  private:
+    QPainter& painter_;
+    QPdfWriter& writer_;
+};
+
+// The report drawn by QPdfWriter into memory; empty on failure.
+QByteArray DrawPdf(const TPdfRowSource& rows) {
     QBuffer buffer;
     if (!buffer.open(QIODevice::WriteOnly)) return {};
     {
@@ -140,16 +164,37 @@ QByteArray DrawPdf(const TPdfTabs& rows) {
         if (!writer.setPageMargins(QMarginsF(0, 0, 0, 0))) return {};
         QPainter painter;
         if (!painter.begin(&writer)) return {};
-        bool drawn = TPdfExport(rows, painter, writer).DrawReport();
+        TPainterCanvas canvas(painter, writer);
+        TPdfExport report(canvas);
+        report.DrawTitle();
+        const bool drawn = rows([&](const TPdfTab& row) { report.DrawRow(row); }) && report.Ok();
         if (!painter.end() || !drawn) return {};
     }
     return buffer.data();
 }
 
-bool FileHolds(const QString& file_name, const std::string& bytes) {
+bool FileHolds(const QString& file_name, qint64 size) {
     QFile file(file_name);
     if (!file.open(QIODevice::ReadOnly)) return false;
-    return file.size() == static_cast<qint64>(bytes.size()) && file.read(5) == "%PDF-";
+    return file.size() == size && file.read(5) == "%PDF-";
+}
+
+enum class TWritten { Done, Failed, NotRepresentable };
+
+// Writes the file through QSaveFile, which replaces an existing file only after everything was
+// written, so a full disk never leaves the user with half a document in place of the old one.
+template <typename Write>
+TWritten WriteWhole(const QString& name, Write write) {
+    QSaveFile file(name);
+    if (!file.open(QIODevice::WriteOnly)) return TWritten::Failed;
+    const TWritten written = write(file);
+    if (written != TWritten::Done) {
+        file.cancelWriting();
+        return written;
+    }
+    const qint64 size = file.pos();
+    if (!file.commit()) return TWritten::Failed;
+    return FileHolds(name, size) ? TWritten::Done : TWritten::Failed;
 }
 
 }  // namespace
@@ -174,24 +219,40 @@ bool EnsureGuiApplication() {
 }
 
 bool RenderPdfReport(const std::string& file_name, const TPdfTabs& rows) {
+    return RenderPdfReport(file_name, [&](const std::function<void(const TPdfTab&)>& visit) {
+        for (const TPdfTab& row : rows.Rows()) visit(row);
+        return true;
+    });
+}
+
+bool RenderPdfReport(const std::string& file_name, const TPdfRowSource& rows) {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
+    const TPdfInfo info = ReportInfo();
+    const QString name = QString::fromStdString(file_name);
+    const TWritten own = WriteWhole(name, [&](QIODevice& file) {
+        TPdfGlyphWriter writer(file, info);
+        TPdfExport report(writer);
+        report.DrawTitle();
+        if (!rows([&](const TPdfTab& row) { report.DrawRow(row); })) return TWritten::Failed;
+        if (report.Ok() && writer.Finish()) return TWritten::Done;
+        return writer.Failed() ? TWritten::NotRepresentable : TWritten::Failed;
+    });
+    if (own != TWritten::NotRepresentable) return own == TWritten::Done;
+    return RenderPdfReportWithQPdfWriter(file_name, rows);
+}
+
+bool RenderPdfReportWithQPdfWriter(const std::string& file_name, const TPdfRowSource& rows) {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
     QByteArray drawn = DrawPdf(rows);
     if (drawn.isEmpty()) return false;
     std::string pdf = drawn.toStdString();
-    const TPdfInfo info{"", kMaker, kReportTitle, kMaker, kMaker};
-    if (!ReplacePdfInfo(pdf, info)) return false;
-
-    // QSaveFile replaces an existing file only after everything was written, so a full disk
-    // never leaves the user with half a document in place of the old one.
-    const QString name = QString::fromStdString(file_name);
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(pdf.data(), static_cast<qint64>(pdf.size())) != static_cast<qint64>(pdf.size())) {
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) return false;
-    return FileHolds(name, pdf);
+    if (!ReplacePdfInfo(pdf, ReportInfo())) return false;
+    return WriteWhole(QString::fromStdString(file_name), [&](QIODevice& file) {
+               return file.write(pdf.data(), static_cast<qint64>(pdf.size())) ==
+                              static_cast<qint64>(pdf.size())
+                          ? TWritten::Done
+                          : TWritten::Failed;
+           }) == TWritten::Done;
 }
 
 bool ExportPDF(TCoreSession& session, const std::string& file_name,

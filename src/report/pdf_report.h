@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,8 +26,16 @@ class TPdfTabs {
     std::vector<TPdfTab> rows_;
 };
 
+/// Gives the rows of a report one after another to visit, in display order; false when it
+/// could not (the report is then not written). It may be asked more than once.
+using TPdfRowSource = std::function<bool(const std::function<void(const TPdfTab&)>& visit)>;
+
 /// Font family of the PDF report (package fonts-dejavu-core); the PDF embeds it.
 inline constexpr const char* kPdfFontFamily = "DejaVu Sans";
+
+/// The same report drawn by QPdfWriter: slower and larger, the way for text that the report's own
+/// writer cannot represent (glyphs of a font without TrueType outlines).
+bool RenderPdfReportWithQPdfWriter(const std::string& file_name, const TPdfRowSource& rows);
 
 /// Makes sure a QGuiApplication exists, which fonts and QPdfWriter need. Creates one on the
 /// off-screen platform when there is no application object at all (the command-line front end);
@@ -40,6 +49,10 @@ bool EnsureGuiApplication();
 /// "Tagwacht - Export", Title empty. The file is replaced only when the whole document was
 /// written. False on any failure (no QGuiApplication, unwritable path, full disk).
 bool RenderPdfReport(const std::string& file_name, const TPdfTabs& rows);
+
+/// The same report of the rows a source gives, drawn as they come, so that they need not all
+/// be held in memory.
+bool RenderPdfReport(const std::string& file_name, const TPdfRowSource& rows);
 
 /// The PDF export of the main list: one row per id, in display order, each showing the
 /// collection's entry with that id (ids no longer present are left out). ".pdf" is appended

@@ -154,6 +154,52 @@ TEST(Cli, ExportsCarryTheEntriesIntoAnotherDataFolder) {
     EXPECT_EQ(Cli(from.Path(), "list").Out, before);  // nothing lost, nothing added
 }
 
+// The text of a PDF file as pdftotext lays it out.
+std::string PdfText(const std::string& file) {
+    std::string text;
+    if (FILE* pipe = popen(("pdftotext -layout -enc UTF-8 '" + file + "' - 2>&1").c_str(), "r")) {
+        char buffer[4096];
+        size_t got;
+        while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, got);
+        pclose(pipe);
+    }
+    return text;
+}
+
+// A clean folder is read straight from its files and left as it is; one that needs repair is
+// loaded whole and repaired, as by every other command. Both give every entry in collection order.
+TEST(Cli, PdfExportListsEveryEntryOfACleanFolderAndOfOneThatNeedsRepair) {
+    test::TTempDir clean, broken;
+    ASSERT_EQ(Cli(clean.Path(), "add 'Zoë Ärger' 10.05.1994 --email zoe@example.org").Status, 0);
+    ASSERT_EQ(Cli(clean.Path(), "add 'Anna (Bert) Berger' 1.2.1980 --remark Kollege").Status, 0);
+    test::WriteFile(broken.File("entries.ini"), "[4]\r\nName=Nur Name\r\nDate=01.01.1990\r\n");
+
+    const struct {
+        const test::TTempDir& folder;
+        std::vector<std::string> names;
+        bool repairs;
+    } cases[] = {{clean, {"Zoë Ärger", "Anna (Bert) Berger"}, false}, {broken, {"Nur Name"}, true}};
+    for (const auto& c : cases) {
+        const std::string entries = test::ReadFile(c.folder.File("entries.ini"));
+        TRun exported = Cli(c.folder.Path(), "export '" + c.folder.File("liste.pdf") + "'");
+        ASSERT_EQ(exported.Status, 0) << exported.Err;
+        EXPECT_EQ(exported.Err.find("EMail") != std::string::npos, c.repairs) << exported.Err;
+        if (c.repairs)
+            EXPECT_NE(test::ReadFile(c.folder.File("entries.ini")).find("EMAIL_only=0"), std::string::npos);
+        else
+            EXPECT_EQ(test::ReadFile(c.folder.File("entries.ini")), entries);
+
+        const std::string text = PdfText(c.folder.File("liste.pdf"));
+        size_t at = text.find("Tagwacht - Export");
+        ASSERT_NE(at, std::string::npos) << text;
+        for (const std::string& name : c.names) {
+            at = text.find(name, at);
+            ASSERT_NE(at, std::string::npos) << name << " in order in\n" << text;
+        }
+    }
+    EXPECT_EQ(Cli(clean.Path(), "export '" + clean.File("fehlt/liste.pdf") + "'").Status, 1);
+}
+
 TEST(Cli, ExportsCalendarAndContactsAndTheContactsComeBack) {
     test::TTempDir from;
     ASSERT_EQ(Cli(from.Path(), "add 'Anna Schmidt' 10.05.1994 --email anna@example.org").Status, 0);

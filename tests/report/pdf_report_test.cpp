@@ -159,6 +159,40 @@ TEST_F(PdfReportTest, TextWiderThanItsTabIsCutAtTheTabOrThePageEdge) {
     EXPECT_LT(extent.MaxRight, extent.PageWidth - 10);
 }
 
+// The report's own writer must give what QPdfWriter gives: the same text for pdftotext, where
+// glyphs stand for more than one character, run right to left or need escaping in the file, in
+// the same places, cut at the same width.
+TEST_F(PdfReportTest, OwnWriterGivesTheTextAndLayoutOfQPdfWriter) {
+    std::string printable;
+    for (char c = ' '; c <= '~'; ++c) printable += c;
+    TPdfTabs rows;
+    rows.AddRow("Finn Pfeiffer-Fließ", "01.02.1990", "34 Jahre", "in 5 Tagen", "Geburtstag",
+                "ffi@example.org", "ﬁ ﬂ Æ Œ");
+    rows.AddRow("Αλέξανδρος Δημητρίου", "13.12.2001", "unbekannt", "heute", "Namenstag", "",
+                "Дмитрий Иванов");
+    rows.AddRow("محمد علي", "29.02.1988", "36 Jahre", "in 300 Tagen", "Jubiläum", "Zoe\u0308 (combining)",
+                "Noël 🎂 ✓");
+    rows.AddRow(printable, printable, printable, printable, printable, printable, printable);
+    rows.AddRow("  Leerzeichen  ", "", "", "", "", "sehr.lange.adresse.mit.vielen.teilen@example.org",
+                "Kennt sich aus mit Gartenbau, Segelbooten und alten Landkarten aller Art");
+    const std::string own = dir_.File("eigen.pdf"), qt = dir_.File("qt.pdf");
+    ASSERT_TRUE(RenderPdfReport(own, rows));
+    const TPdfRowSource source = [&](const std::function<void(const TPdfTab&)>& visit) {
+        for (const TPdfTab& row : rows.Rows()) visit(row);
+        return true;
+    };
+    ASSERT_TRUE(RenderPdfReportWithQPdfWriter(qt, source));
+
+    const std::string layout = "pdftotext -layout -enc UTF-8 ";
+    const std::string own_text = test::RunCommand(layout + test::ShellQuote(own) + " - 2>&1");
+    EXPECT_EQ(own_text, test::RunCommand(layout + test::ShellQuote(qt) + " - 2>&1"));
+    for (const char* shown : {"Fließ", "Δημητρίου", "Дмитрий Иванов", "Jubiläum", "Noël", "Leerzeichen"})
+        EXPECT_NE(own_text.find(shown), std::string::npos) << shown << " in\n" << own_text;
+    EXPECT_EQ(test::PdfInfo(own)["Pages"], test::PdfInfo(qt)["Pages"]);
+    // Viewers take the embedded font subsets without complaint.
+    EXPECT_EQ(test::RunCommand("pdftoppm -r 30 " + test::ShellQuote(own) + " 2>&1 >/dev/null"), "");
+}
+
 TEST_F(PdfReportTest, InformationCanBeReplacedAgainAndTakesAnyText) {
     const std::string file = dir_.File("info.pdf");
     ASSERT_TRUE(RenderPdfReport(file, NumberedRows(1)));

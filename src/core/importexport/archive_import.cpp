@@ -103,7 +103,7 @@ void TakeBack(std::vector<TTWEntry>& written, TTWIniFiles& files) {
     written.clear();
 }
 
-TImportResult AddEntries(TCoreSession& session, const TTWEntries& imported, const TUnpackedArchive& unpacked,
+TImportResult AddEntries(TCoreSession& session, TTWEntries& imported, const TUnpackedArchive& unpacked,
                          const TWorkFolders& folders, const TImportOptions& options, TImportReport& report,
                          std::string* error) {
     TTWIniFiles& files = session.IniFiles;
@@ -113,9 +113,10 @@ TImportResult AddEntries(TCoreSession& session, const TTWEntries& imported, cons
     Progress().BeginProgress(true, static_cast<int>(imported.Count()), false);
     std::vector<TTWEntry> written;
     written.reserve(imported.Count());
+    ReserveForNewEntries(files, imported.Count());
     bool cancelled = false;
     for (size_t i = 0; i < imported.Count() && !cancelled; ++i) {
-        TTWEntry entry = imported[i];
+        TTWEntry entry = std::move(imported[i]);
         int old_id = entry.Id;
         if (options.SkipExisting) {
             if (existing.Contains(entry.Name, entry.Date)) {
@@ -144,9 +145,10 @@ TImportResult AddEntries(TCoreSession& session, const TTWEntries& imported, cons
         TakeBack(written, files);
         SaveDataFiles(files, nullptr);
     }
-    session.Entries.Clear();
-    session.Entries.LoadEntries(files, [] { Messages().ProcessMessages(); });
     report.Added = static_cast<int>(written.size());
+    // The entries just written are appended as written; only the list's own are read again.
+    session.Entries.Clear();
+    session.Entries.LoadEntries(files, std::move(written), [] { Messages().ProcessMessages(); });
     if (!saved) return TImportResult::Failed;
     return cancelled ? TImportResult::Cancelled : TImportResult::Done;
 }

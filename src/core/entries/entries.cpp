@@ -100,12 +100,13 @@ bool TTWEntries::LoadEntries(TTWIniFiles& files, const TProgress& progress) {
     return LoadEntries(files, {}, progress);
 }
 
-bool TTWEntries::LoadEntries(TTWIniFiles& files, std::vector<TTWEntry> written, const TProgress& progress) {
+bool TTWEntries::LoadEntries(TTWIniFiles& files, std::vector<std::unique_ptr<TTWEntry>> written,
+                             const TProgress& progress) {
     // The written entries must be the last sections, in their order; else all are read.
     const std::vector<std::string> names = files.EntriesIni.ReadSections();
     bool at_end = written.size() <= names.size();
     for (size_t i = 0; at_end && i < written.size(); ++i)
-        at_end = names[names.size() - written.size() + i] == std::to_string(written[i].Id);
+        at_end = names[names.size() - written.size() + i] == std::to_string(written[i]->Id);
     if (!at_end) written.clear();
     bool completed;
     {
@@ -141,8 +142,16 @@ bool TTWEntries::AddEntry(int id, TTWIniFiles& files) {
 }
 
 bool TTWEntries::AddWritten(TTWEntry entry, TTWIniFiles& files) {
-    if (!WrittenEntryAsRead(entry)) return AddEntry(entry.Id, files);
-    Append(std::move(entry));
+    return AddWritten(std::make_unique<TTWEntry>(std::move(entry)), files);
+}
+
+bool TTWEntries::AddWritten(std::unique_ptr<TTWEntry> entry, TTWIniFiles& files) {
+    if (!WrittenEntryAsRead(*entry)) return AddEntry(entry->Id, files);
+    // Reading passes the write-back points of both files; outside a deferral they write.
+    files.EntriesIni.WriteBackPoint();
+    files.EOptionsIni.WriteBackPoint();
+    entries_.push_back(std::move(entry));
+    Index(entries_.size() - 1);
     return true;
 }
 
@@ -171,6 +180,12 @@ void TTWEntries::RemoveEntry(int id) {
 void TTWEntries::Reserve(size_t more) {
     entries_.reserve(entries_.size() + more);
     last_index_.reserve(last_index_.size() + more);
+}
+
+std::vector<std::unique_ptr<TTWEntry>> TTWEntries::Release() {
+    std::vector<std::unique_ptr<TTWEntry>> entries = std::move(entries_);
+    Clear();
+    return entries;
 }
 
 void TTWEntries::Clear() {

@@ -55,7 +55,8 @@ class TTWEntries {
     /// As LoadEntries(files), for files whose last sections of entries.ini are the entries of
     /// written, in this order, as WriteEntry has just written them: those are appended as
     /// AddWritten appends them. When the sections are not those, every entry is read.
-    bool LoadEntries(TTWIniFiles& files, std::vector<TTWEntry> written, const TProgress& progress = {});
+    bool LoadEntries(TTWIniFiles& files, std::vector<std::unique_ptr<TTWEntry>> written,
+                     const TProgress& progress = {});
 
     /// Appends an entry that is already filled.
     TTWEntry& Append(TTWEntry entry);
@@ -69,11 +70,15 @@ class TTWEntries {
 
     void Clear();
 
+    /// Hands every entry over, in order, and leaves the collection empty.
+    std::vector<std::unique_ptr<TTWEntry>> Release();
+
   private:
     template <typename ReadOne>
     bool Load(TIniStore& entries_ini, const std::vector<std::string>& names, size_t count,
               const TProgress& progress, ReadOne read_one);
     void Index(size_t position);
+    bool AddWritten(std::unique_ptr<TTWEntry> entry, TTWIniFiles& files);
 
     std::vector<std::unique_ptr<TTWEntry>> entries_;
     std::unordered_map<int, size_t> last_index_;  // id -> last position holding it

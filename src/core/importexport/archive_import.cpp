@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "core/app/paths.h"
@@ -98,8 +99,8 @@ bool SaveDataFiles(TTWIniFiles& files, std::string* error) {
 }
 
 // Removes the entries written by this import, last first, with their pictures.
-void TakeBack(std::vector<TTWEntry>& written, TTWIniFiles& files) {
-    for (auto entry = written.rbegin(); entry != written.rend(); ++entry) DeleteEntryData(*entry, files);
+void TakeBack(std::vector<std::unique_ptr<TTWEntry>>& written, TTWIniFiles& files) {
+    for (auto entry = written.rbegin(); entry != written.rend(); ++entry) DeleteEntryData(**entry, files);
     written.clear();
 }
 
@@ -111,12 +112,14 @@ TImportResult AddEntries(TCoreSession& session, TTWEntries& imported, const TUnp
     if (options.SkipExisting) existing = TExistingEntries(session.Entries);
     // A new run: a cancel pressed while unpacking does not count.
     Progress().BeginProgress(true, static_cast<int>(imported.Count()), false);
-    std::vector<TTWEntry> written;
-    written.reserve(imported.Count());
-    ReserveForNewEntries(files, imported.Count());
+    // The archive's entries become the list's own: they are handed over, not copied.
+    std::vector<std::unique_ptr<TTWEntry>> entries = imported.Release();
+    std::vector<std::unique_ptr<TTWEntry>> written;
+    written.reserve(entries.size());
+    ReserveForNewEntries(files, entries.size());
     bool cancelled = false;
-    for (size_t i = 0; i < imported.Count() && !cancelled; ++i) {
-        TTWEntry entry = std::move(imported[i]);
+    for (size_t i = 0; i < entries.size() && !cancelled; ++i) {
+        TTWEntry& entry = *entries[i];
         int old_id = entry.Id;
         if (options.SkipExisting) {
             if (existing.Contains(entry.Name, entry.Date)) {
@@ -132,7 +135,7 @@ TImportResult AddEntries(TCoreSession& session, TTWEntries& imported, const TUnp
         entry.Id = static_cast<int>(TTWEntries::NextFreeId(files.EntriesIni));
         entry.Image = TakePicture(entry, old_id, unpacked, folders, session.DataDir);
         WriteEntry(entry, files);
-        written.push_back(std::move(entry));
+        written.push_back(std::move(entries[i]));
         Progress().SetProgressPosition(static_cast<int>(i + 1));
         Messages().ProcessMessages();
         cancelled = Progress().CancelRequested();

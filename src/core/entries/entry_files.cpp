@@ -200,12 +200,12 @@ bool WrittenEntryAsRead(TTWEntry& entry) {
     return true;
 }
 
-void ReserveForNewEntries(TTWIniFiles& files, size_t count) {
+void ReserveForNewEntries(TTWIniFiles& files, size_t count, size_t entries_bytes, size_t reminders_bytes) {
     // The sizes of a section of an entry with a name and an e-mail address; longer ones only
     // make the stores grow once more.
     constexpr size_t kEntryBytes = 200, kReminderBytes = 160;
-    files.EntriesIni.ReserveForWrites(count, count * kEntryBytes);
-    files.EOptionsIni.ReserveForWrites(count, count * kReminderBytes);
+    files.EntriesIni.ReserveForWrites(count, entries_bytes > 0 ? entries_bytes : count * kEntryBytes);
+    files.EOptionsIni.ReserveForWrites(count, reminders_bytes > 0 ? reminders_bytes : count * kReminderBytes);
 }
 
 std::string PicturesFolder(const TTWIniFiles& files) {

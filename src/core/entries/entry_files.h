@@ -39,8 +39,10 @@ void WriteEntry(const TTWEntry& entry, TTWIniFiles& files);
 bool WrittenEntryAsRead(TTWEntry& entry);
 
 /// Makes room in entries.ini and eoptions.ini for this many new entries, so that an import
-/// grows the stores once instead of step by step.
-void ReserveForNewEntries(TTWIniFiles& files, size_t count);
+/// grows the stores once instead of step by step: the bytes of text each file will take when
+/// known (an archive's files), else room for entries with a name and an e-mail address.
+void ReserveForNewEntries(TTWIniFiles& files, size_t count, size_t entries_bytes = 0,
+                          size_t reminders_bytes = 0);
 
 /// Erases the entry's sections in entries.ini, eoptions.ini and rem.ini and deletes its picture,
 /// when the picture lies in the data folder's pictures folder (a path elsewhere is left alone).

@@ -107,6 +107,11 @@ void TakeBack(std::vector<std::unique_ptr<TTWEntry>>& written, TTWIniFiles& file
 TImportResult AddEntries(TCoreSession& session, TTWEntries& imported, const TUnpackedArchive& unpacked,
                          const TWorkFolders& folders, const TImportOptions& options, TImportReport& report,
                          std::string* error) {
+    // The new sections take about the room the archive's files take.
+    const size_t slack = imported.Count() * 16;
+    const auto unpacked_size = [&](const char* name) {
+        return static_cast<size_t>(GetFileSize(folders.Temp + "/" + name)) + slack;
+    };
     TTWIniFiles& files = session.IniFiles;
     TExistingEntries existing;
     if (options.SkipExisting) existing = TExistingEntries(session.Entries);
@@ -116,7 +121,7 @@ TImportResult AddEntries(TCoreSession& session, TTWEntries& imported, const TUnp
     std::vector<std::unique_ptr<TTWEntry>> entries = imported.Release();
     std::vector<std::unique_ptr<TTWEntry>> written;
     written.reserve(entries.size());
-    ReserveForNewEntries(files, entries.size());
+    ReserveForNewEntries(files, entries.size(), unpacked_size("entries.ini"), unpacked_size("eoptions.ini"));
     bool cancelled = false;
     for (size_t i = 0; i < entries.size() && !cancelled; ++i) {
         TTWEntry& entry = *entries[i];

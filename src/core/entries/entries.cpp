@@ -48,12 +48,13 @@ void TTWEntries::Index(size_t position) {
 }
 
 template <typename ReadOne>
-bool TTWEntries::Load(TIniStore& entries_ini, const TProgress& progress, ReadOne read_one) {
+bool TTWEntries::Load(TIniStore& entries_ini, const std::vector<std::string>& names, size_t count,
+                      const TProgress& progress, ReadOne read_one) {
     Clear();
-    std::vector<std::string> names = entries_ini.ReadSections();
     entries_.reserve(names.size());
     last_index_.reserve(names.size());
-    for (const std::string& name : names) {
+    for (size_t i = 0; i < count; ++i) {
+        const std::string& name = names[i];
         entries_ini.WriteBackPoint();
         std::optional<int> id = SectionId(name);
         if (!id) {
@@ -113,11 +114,26 @@ void ReportWriteError(bool ok, const std::string& error) {
 }  // namespace
 
 bool TTWEntries::LoadEntries(TTWIniFiles& files, const TProgress& progress) {
+    return LoadEntries(files, {}, progress);
+}
+
+bool TTWEntries::LoadEntries(TTWIniFiles& files, std::vector<std::unique_ptr<TTWEntry>> written,
+                             const TProgress& progress) {
+    // The written entries must be the last sections, in their order; else all are read.
+    const std::vector<std::string> names = files.EntriesIni.ReadSections();
+    bool at_end = written.size() <= names.size();
+    for (size_t i = 0; at_end && i < written.size(); ++i)
+        at_end = names[names.size() - written.size() + i] == std::to_string(written[i]->Id);
+    if (!at_end) written.clear();
     bool completed;
     {
         // Repairs made while loading reach the disk once per file, when loading ends.
         TDeferredWriteBack entries_write(files.EntriesIni), options_write(files.EOptionsIni);
-        completed = Load(files.EntriesIni, progress, ReadOwn{&files});
+        completed = Load(files.EntriesIni, names, names.size() - written.size(), progress, ReadOwn{&files});
+        for (size_t i = 0; completed && i < written.size(); ++i) {
+            completed = AddWritten(std::move(written[i]), files);
+            if (progress) progress();
+        }
         if (!completed) return false;
         std::string error;
         ReportWriteError(entries_write.Finish(&error), error);
@@ -136,7 +152,8 @@ bool TTWEntries::LoadEntriesQuietly(TIniStore& entries, TIniStore& reminders) {
 
 void TTWEntries::LoadEntries(TIniStore& entries, TIniStore& reminders, const TProgress& progress) {
     TDeferredWriteBack entries_write(entries), options_write(reminders);
-    Load(entries, progress, ReadOther{&entries, &reminders});
+    const std::vector<std::string> names = entries.ReadSections();
+    Load(entries, names, names.size(), progress, ReadOther{&entries, &reminders});
 }
 
 long long TTWEntries::NextFreeId(const TIniStore& entries_ini) { return entries_ini.LowestFreeNumber(); }
@@ -144,6 +161,20 @@ long long TTWEntries::NextFreeId(const TIniStore& entries_ini) { return entries_
 bool TTWEntries::AddEntry(int id, TTWIniFiles& files) {
     auto entry = std::make_unique<TTWEntry>();
     if (ReadEntry(*entry, id, files) != TReadEntryResult::Valid) return false;
+    entries_.push_back(std::move(entry));
+    Index(entries_.size() - 1);
+    return true;
+}
+
+bool TTWEntries::AddWritten(TTWEntry entry, TTWIniFiles& files) {
+    return AddWritten(std::make_unique<TTWEntry>(std::move(entry)), files);
+}
+
+bool TTWEntries::AddWritten(std::unique_ptr<TTWEntry> entry, TTWIniFiles& files) {
+    if (!WrittenEntryAsRead(*entry)) return AddEntry(entry->Id, files);
+    // Reading passes the write-back points of both files; outside a deferral they write.
+    files.EntriesIni.WriteBackPoint();
+    files.EOptionsIni.WriteBackPoint();
     entries_.push_back(std::move(entry));
     Index(entries_.size() - 1);
     return true;
@@ -169,6 +200,17 @@ void TTWEntries::RemoveEntry(int id) {
         }
     for (size_t i = index; i < entries_.size(); ++i)
         if (last_index_[entries_[i]->Id] == i + 1) last_index_[entries_[i]->Id] = i;
+}
+
+void TTWEntries::Reserve(size_t more) {
+    entries_.reserve(entries_.size() + more);
+    last_index_.reserve(last_index_.size() + more);
+}
+
+std::vector<std::unique_ptr<TTWEntry>> TTWEntries::Release() {
+    std::vector<std::unique_ptr<TTWEntry>> entries = std::move(entries_);
+    Clear();
+    return entries;
 }
 
 void TTWEntries::Clear() {

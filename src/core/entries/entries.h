@@ -53,6 +53,17 @@ class TTWEntries {
     /// Appends a new entry read from the program's own files. False when it was invalid.
     bool AddEntry(int id, TTWIniFiles& files);
 
+    /// Appends an entry that WriteEntry has just written to a section of its own: the same as
+    /// AddEntry(entry.Id, files), without reading the files back where the entry as written is
+    /// what reading gives (WrittenEntryAsRead). False when it was invalid.
+    bool AddWritten(TTWEntry entry, TTWIniFiles& files);
+
+    /// As LoadEntries(files), for files whose last sections of entries.ini are the entries of
+    /// written, in this order, as WriteEntry has just written them: those are appended as
+    /// AddWritten appends them. When the sections are not those, every entry is read.
+    bool LoadEntries(TTWIniFiles& files, std::vector<std::unique_ptr<TTWEntry>> written,
+                     const TProgress& progress = {});
+
     /// Appends an entry that is already filled.
     TTWEntry& Append(TTWEntry entry);
 
@@ -60,12 +71,20 @@ class TTWEntries {
     /// are. An id that is not there changes nothing.
     void RemoveEntry(int id);
 
+    /// Room for this many more entries.
+    void Reserve(size_t more);
+
     void Clear();
+
+    /// Hands every entry over, in order, and leaves the collection empty.
+    std::vector<std::unique_ptr<TTWEntry>> Release();
 
   private:
     template <typename ReadOne>
-    bool Load(TIniStore& entries_ini, const TProgress& progress, ReadOne read_one);
+    bool Load(TIniStore& entries_ini, const std::vector<std::string>& names, size_t count,
+              const TProgress& progress, ReadOne read_one);
     void Index(size_t position);
+    bool AddWritten(std::unique_ptr<TTWEntry> entry, TTWIniFiles& files);
 
     std::vector<std::unique_ptr<TTWEntry>> entries_;
     std::unordered_map<int, size_t> last_index_;  // id -> last position holding it

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -118,11 +119,16 @@ void WriteRememberOptions(TRememberOptions options, TIniStore& store, std::strin
         store.WriteBool(section, kOptionKeys[k], options.Has(static_cast<TRememberOption>(k)));
 }
 
+namespace {
+
+// "RT_d10" is written before "RT_d7"; files created by the program have their keys in this order.
+constexpr TRememberTime kTimeWriteOrder[] = {rtStandard, rtD0, rtD1,  rtD2,  rtD5,
+                                             rtD10,      rtD7, rtD14, rtD21, rtD28};
+
+}  // namespace
+
 void WriteRememberTimes(TRememberTimes times, TIniStore& store, std::string_view section) {
-    // "RT_d10" is written before "RT_d7"; files created by the program have their keys in this order.
-    static constexpr TRememberTime kWriteOrder[] = {rtStandard, rtD0, rtD1,  rtD2,  rtD5,
-                                                    rtD10,      rtD7, rtD14, rtD21, rtD28};
-    for (TRememberTime t : kWriteOrder) store.WriteBool(section, kTimeKeys[t], times.Has(t));
+    for (TRememberTime t : kTimeWriteOrder) store.WriteBool(section, kTimeKeys[t], times.Has(t));
 }
 
 TReadEntryResult ReadEntry(TTWEntry& entry, int id, TTWIniFiles& files) {
@@ -142,24 +148,72 @@ bool IsValid(const TTWEntry& entry) {
 }
 
 void WriteEntry(const TTWEntry& entry, TTWIniFiles& files) {
-    TIniStore& e = files.EntriesIni;
     const std::string s = std::to_string(entry.Id);
-    e.WriteString(s, "Name", entry.Name);
-    e.WriteDate(s, "Date", entry.Date);
-    e.WriteInteger(s, "Sex", entry.Sex >= 0 && entry.Sex <= 2 ? entry.Sex : 0);
-    e.WriteString(s, "EMail", entry.EMail);
-    e.WriteString(s, "Remark", entry.Remark);
-    e.WriteString(s, "UserEvent", entry.UserEvent);
-    e.WriteString(s, "Image", FileExists(entry.Image) ? entry.Image : "");
-    e.WriteInteger(s, "Event", entry.Event >= 0 && entry.Event <= 2 ? entry.Event : 0);
-    e.WriteBool(s, "REM_" + std::to_string(entry.Age()), true);
-    e.WriteString(s, "EMAIL_to", entry.EmailTo);
-    e.WriteString(s, "EMAIL_from", entry.EmailFrom);
-    e.WriteString(s, "EMAIL_text", entry.EmailText);
-    e.WriteString(s, "EMAIL_subject", entry.EmailSubject);
-    e.WriteBool(s, "EMAIL_only", entry.EmailOnly);
-    WriteRememberTimes(entry.RememberTimes, files.EOptionsIni, s);
-    WriteRememberOptions(entry.RememberOptions, files.EOptionsIni, s);
+    // Sex and Event out of their range are written as 0.
+    auto code = [](int value) { return std::string_view(value == 1 ? "1" : value == 2 ? "2" : "0"); };
+    const std::string mark = "REM_" + std::to_string(entry.Age());
+    const std::string date = DateToText(entry.Date);
+    // An empty path needs no look at the disk.
+    const bool image = !entry.Image.empty() && FileExists(entry.Image);
+    const TIniStore::TValue values[] = {{"Name", entry.Name},
+                                        {"Date", date},
+                                        {"Sex", code(entry.Sex)},
+                                        {"EMail", entry.EMail},
+                                        {"Remark", entry.Remark},
+                                        {"UserEvent", entry.UserEvent},
+                                        {"Image", image ? std::string_view(entry.Image) : ""},
+                                        {"Event", code(entry.Event)},
+                                        {mark, "1"},
+                                        {"EMAIL_to", entry.EmailTo},
+                                        {"EMAIL_from", entry.EmailFrom},
+                                        {"EMAIL_text", entry.EmailText},
+                                        {"EMAIL_subject", entry.EmailSubject},
+                                        {"EMAIL_only", entry.EmailOnly ? "1" : "0"}};
+    files.EntriesIni.WriteValues(s, values);
+    auto bit = [](bool set) { return std::string_view(set ? "1" : "0"); };
+    TIniStore::TValue reminders[std::size(kTimeKeys) + std::size(kOptionKeys)];
+    size_t n = 0;
+    for (TRememberTime t : kTimeWriteOrder) reminders[n++] = {kTimeKeys[t], bit(entry.RememberTimes.Has(t))};
+    for (size_t k = 0; k < std::size(kOptionKeys); ++k)
+        reminders[n++] = {kOptionKeys[k], bit(entry.RememberOptions.Has(static_cast<TRememberOption>(k)))};
+    files.EOptionsIni.WriteValues(s, reminders);
+}
+
+namespace {
+
+// The text stays as ReadStringChecked reads it: no line break (written as a blank) and not
+// longer than it takes (shortened and reported).
+bool ReadsBack(const std::string& text, size_t max_length) {
+    for (char c : text)
+        if (c == '\r' || c == '\n') return false;
+    return text.size() <= max_length || Utf8Length(text) <= max_length;
+}
+
+}  // namespace
+
+bool WrittenEntryAsRead(TTWEntry& entry) {
+    // The date is stored as its day; the limits are those ReadEntry reads with.
+    if (!IsValid(entry) || entry.Date != std::floor(entry.Date) || !ReadsBack(entry.Name, 255) ||
+        !ReadsBack(entry.EMail, 255) || !ReadsBack(entry.Remark, 255) || !ReadsBack(entry.UserEvent, 255) ||
+        !ReadsBack(entry.Image, 255) || !ReadsBack(entry.EmailTo, 255) || !ReadsBack(entry.EmailFrom, 255) ||
+        !ReadsBack(entry.EmailText, 100000) || !ReadsBack(entry.EmailSubject, 255))
+        return false;
+    if (!entry.Image.empty() && !FileExists(entry.Image)) entry.Image.clear();
+    if (entry.Sex < 0 || entry.Sex > 2) entry.Sex = 0;
+    if (entry.Event < 0 || entry.Event > 2) entry.Event = 0;
+    if (IsBlank(entry.EmailSubject)) entry.EmailSubject = GetText(kTextDefaultMailSubject);
+    entry.NetSendServer.clear();
+    entry.NetSendRecp.clear();
+    entry.Missed = false;
+    return true;
+}
+
+void ReserveForNewEntries(TTWIniFiles& files, size_t count, size_t entries_bytes, size_t reminders_bytes) {
+    // The sizes of a section of an entry with a name and an e-mail address; longer ones only
+    // make the stores grow once more.
+    constexpr size_t kEntryBytes = 200, kReminderBytes = 160;
+    files.EntriesIni.ReserveForWrites(count, entries_bytes > 0 ? entries_bytes : count * kEntryBytes);
+    files.EOptionsIni.ReserveForWrites(count, reminders_bytes > 0 ? reminders_bytes : count * kReminderBytes);
 }
 
 std::string PicturesFolder(const TTWIniFiles& files) {

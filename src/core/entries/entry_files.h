@@ -30,6 +30,20 @@ TReadEntryResult ReadEntry(TTWEntry& entry, int id, TIniStore& entries, TIniStor
 /// next write-back point). Sets the occurrence mark of the entry's current age.
 void WriteEntry(const TTWEntry& entry, TTWIniFiles& files);
 
+/// Turns an entry that WriteEntry has just written to a section of its own in entries.ini into
+/// what ReadEntry would read back from the program's own files: the picture path only while the
+/// file exists, Sex and Event as stored, the default subject for a blank one, NetSendServer,
+/// NetSendRecp and Missed cleared. False, leaving the entry as it is, when reading it could give
+/// more than that: a text holding a line break or longer than ReadEntry takes, a date with a time
+/// of day, an entry that is not valid; the entry must then be read back.
+bool WrittenEntryAsRead(TTWEntry& entry);
+
+/// Makes room in entries.ini and eoptions.ini for this many new entries, so that an import
+/// grows the stores once instead of step by step: the bytes of text each file will take when
+/// known (an archive's files), else room for entries with a name and an e-mail address.
+void ReserveForNewEntries(TTWIniFiles& files, size_t count, size_t entries_bytes = 0,
+                          size_t reminders_bytes = 0);
+
 /// Erases the entry's sections in entries.ini, eoptions.ini and rem.ini and deletes its picture,
 /// when the picture lies in the data folder's pictures folder (a path elsewhere is left alone).
 void DeleteEntryData(const TTWEntry& entry, TTWIniFiles& files);

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "core/app/paths.h"
@@ -98,24 +99,32 @@ bool SaveDataFiles(TTWIniFiles& files, std::string* error) {
 }
 
 // Removes the entries written by this import, last first, with their pictures.
-void TakeBack(std::vector<TTWEntry>& written, TTWIniFiles& files) {
-    for (auto entry = written.rbegin(); entry != written.rend(); ++entry) DeleteEntryData(*entry, files);
+void TakeBack(std::vector<std::unique_ptr<TTWEntry>>& written, TTWIniFiles& files) {
+    for (auto entry = written.rbegin(); entry != written.rend(); ++entry) DeleteEntryData(**entry, files);
     written.clear();
 }
 
-TImportResult AddEntries(TCoreSession& session, const TTWEntries& imported, const TUnpackedArchive& unpacked,
+TImportResult AddEntries(TCoreSession& session, TTWEntries& imported, const TUnpackedArchive& unpacked,
                          const TWorkFolders& folders, const TImportOptions& options, TImportReport& report,
                          std::string* error) {
+    // The new sections take about the room the archive's files take.
+    const size_t slack = imported.Count() * 16;
+    const auto unpacked_size = [&](const char* name) {
+        return static_cast<size_t>(GetFileSize(folders.Temp + "/" + name)) + slack;
+    };
     TTWIniFiles& files = session.IniFiles;
     TExistingEntries existing;
     if (options.SkipExisting) existing = TExistingEntries(session.Entries);
     // A new run: a cancel pressed while unpacking does not count.
     Progress().BeginProgress(true, static_cast<int>(imported.Count()), false);
-    std::vector<TTWEntry> written;
-    written.reserve(imported.Count());
+    // The archive's entries become the list's own: they are handed over, not copied.
+    std::vector<std::unique_ptr<TTWEntry>> entries = imported.Release();
+    std::vector<std::unique_ptr<TTWEntry>> written;
+    written.reserve(entries.size());
+    ReserveForNewEntries(files, entries.size(), unpacked_size("entries.ini"), unpacked_size("eoptions.ini"));
     bool cancelled = false;
-    for (size_t i = 0; i < imported.Count() && !cancelled; ++i) {
-        TTWEntry entry = imported[i];
+    for (size_t i = 0; i < entries.size() && !cancelled; ++i) {
+        TTWEntry& entry = *entries[i];
         int old_id = entry.Id;
         if (options.SkipExisting) {
             if (existing.Contains(entry.Name, entry.Date)) {
@@ -131,7 +140,7 @@ TImportResult AddEntries(TCoreSession& session, const TTWEntries& imported, cons
         entry.Id = static_cast<int>(TTWEntries::NextFreeId(files.EntriesIni));
         entry.Image = TakePicture(entry, old_id, unpacked, folders, session.DataDir);
         WriteEntry(entry, files);
-        written.push_back(std::move(entry));
+        written.push_back(std::move(entries[i]));
         Progress().SetProgressPosition(static_cast<int>(i + 1));
         Messages().ProcessMessages();
         cancelled = Progress().CancelRequested();
@@ -144,9 +153,10 @@ TImportResult AddEntries(TCoreSession& session, const TTWEntries& imported, cons
         TakeBack(written, files);
         SaveDataFiles(files, nullptr);
     }
-    session.Entries.Clear();
-    session.Entries.LoadEntries(files, [] { Messages().ProcessMessages(); });
     report.Added = static_cast<int>(written.size());
+    // The entries just written are appended as written; only the list's own are read again.
+    session.Entries.Clear();
+    session.Entries.LoadEntries(files, std::move(written), [] { Messages().ProcessMessages(); });
     if (!saved) return TImportResult::Failed;
     return cancelled ? TImportResult::Cancelled : TImportResult::Done;
 }

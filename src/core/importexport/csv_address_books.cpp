@@ -310,6 +310,7 @@ TCsvImportOutcome ImportAddressBookCsv(TCoreSession& session, const TAddressBook
     const bool day_first = SlashDatesDayFirst(records, layout);
 
     TImportBatch batch(session, options);
+    batch.Reserve(records.size());
     TProgressRun progress(true, static_cast<int>(records.size()), false);
     bool cancelled = false;
     // Record 0 is the header.

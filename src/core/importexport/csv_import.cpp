@@ -42,15 +42,23 @@ bool TImportBatch::Add(TTWEntry entry, std::string record) {
         }
     }
     TTWIniFiles& files = session_.IniFiles;
-    entry.Id = static_cast<int>(TTWEntries::NextFreeId(files.EntriesIni));
+    const int id = static_cast<int>(TTWEntries::NextFreeId(files.EntriesIni));
+    entry.Id = id;
     WriteEntry(entry, files);
-    if (!session_.Entries.AddEntry(entry.Id, files)) {
+    const std::string name = existing_ ? entry.Name : std::string();
+    const TDateTime date = entry.Date;
+    if (!session_.Entries.AddWritten(std::move(entry), files)) {
         Skip(std::move(record), GetText(kTextSkipEntryInvalid));
         return false;
     }
-    if (existing_) existing_->Add(entry.Name, entry.Date);
-    ids_.push_back(entry.Id);
+    if (existing_) existing_->Add(name, date);
+    ids_.push_back(id);
     return true;
+}
+
+void TImportBatch::Reserve(size_t entries) {
+    ReserveForNewEntries(session_.IniFiles, entries);
+    session_.Entries.Reserve(entries);
 }
 
 TImportReport TImportBatch::Report() const {
@@ -164,6 +172,7 @@ TCsvImportOutcome ImportCSV(TCoreSession& session, const TCsvImportSettings& set
     const TDateTime no_date = *FixedTextToDate("01.01.0001");
     TImportBatch batch(session, options);
     TProgressRun progress(true, static_cast<int>(lines.size()), false);
+    batch.Reserve(lines.size());
     bool cancelled = false;
     const size_t first = settings.SkipFirstLine ? 1 : 0;
     for (size_t i = first; i < lines.size(); ++i) {

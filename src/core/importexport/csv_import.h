@@ -52,6 +52,8 @@ class TImportBatch {
     /// there with its reason. With SkipExisting, an entry whose name and date are in the list (or
     /// were added by this batch) is refused as well.
     bool Add(TTWEntry entry, std::string record = {});
+    /// Makes room for this many entries to come (it only saves time).
+    void Reserve(size_t entries);
     /// Lists a record that gave no entry.
     void Skip(std::string record, std::string reason) {
         AddSkipped(report_, std::move(record), std::move(reason));

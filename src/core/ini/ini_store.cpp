@@ -30,7 +30,12 @@ std::optional<long long> DecimalName(std::string_view name) {
 
 // Each CR LF, lone CR or lone LF becomes one blank: a key or value written must never start a
 // line of its own when the file is read again.
-bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+bool HasLineBreak(std::string_view text) {
+    // A plain loop: find_first_of looks each byte up in the set with a call of its own.
+    for (char c : text)
+        if (c == '\r' || c == '\n') return true;
+    return false;
+}
 
 std::string WithoutLineBreaks(std::string_view text) {
     std::string out;
@@ -115,7 +120,9 @@ struct TIniStore::LineTable {
 // a table per section when the file is opened.
 struct TIniStore::Section {
     Line Name;
-    std::uint32_t BodyOffset = 0;  // its lines in base_, while Table is not built
+    // Its lines in base_ while Table is not built, or in extra_ with kInExtra set (a section
+    // written whole by WriteValues).
+    std::uint32_t BodyOffset = 0;
     std::uint32_t BodyLength = 0;
     std::uint32_t LineCount = 0;  // lines of the body
     mutable std::unique_ptr<LineTable> Table;
@@ -286,12 +293,15 @@ TIniStore::LineTable& TIniStore::Materialize(const Section& section) const {
     section.Table = std::make_unique<LineTable>();
     std::vector<Line>& lines = section.Table->Lines;
     lines.reserve(section.LineCount);
-    ForEachBodyLine(base_, section.BodyOffset, section.BodyLength, [&](std::string_view line, size_t at) {
-        size_t eq = line.find('=');
-        lines.push_back({static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(line.size()),
-                         eq == std::string_view::npos ? kNoKey : KeyHash(line.substr(0, eq))});
-        return false;
-    });
+    const std::uint32_t where = section.BodyOffset & kInExtra;
+    ForEachBodyLine(
+        BodyBuffer(section), section.BodyOffset & ~kInExtra, section.BodyLength,
+        [&](std::string_view line, size_t at) {
+            size_t eq = line.find('=');
+            lines.push_back({static_cast<std::uint32_t>(at) | where, static_cast<std::uint32_t>(line.size()),
+                             eq == std::string_view::npos ? kNoKey : KeyHash(line.substr(0, eq))});
+            return false;
+        });
     return *section.Table;
 }
 
@@ -302,7 +312,7 @@ void TIniStore::ForEachLine(const Section& section, Visit visit) const {
             if (visit(LineText(line))) return;
         return;
     }
-    ForEachBodyLine(base_, section.BodyOffset, section.BodyLength,
+    ForEachBodyLine(BodyBuffer(section), section.BodyOffset & ~kInExtra, section.BodyLength,
                     [&](std::string_view line, size_t) { return visit(line); });
 }
 
@@ -335,6 +345,10 @@ TIniStore::Section& TIniStore::SectionForWrite(std::string_view name) {
     section_index_.Insert(static_cast<std::uint32_t>(sections_.size() - 1), section.Name.Hash);
     ++live_sections_;
     return section;
+}
+
+const std::string& TIniStore::BodyBuffer(const Section& section) const {
+    return (section.BodyOffset & kInExtra) ? extra_ : base_;
 }
 
 long long TIniStore::FindKey(const Section& section, std::string_view key) const {
@@ -374,12 +388,15 @@ std::optional<std::string_view> TIniStore::FindLineText(std::string_view section
     const size_t index = static_cast<size_t>(s - sections_.data());
     if (read_cache_section_ != index) {
         read_cache_.clear();
-        ForEachBodyLine(base_, s->BodyOffset, s->BodyLength, [&](std::string_view line, size_t at) {
-            size_t eq = line.find('=');
-            read_cache_.push_back({static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(line.size()),
-                                   eq == std::string_view::npos ? kNoKey : KeyTag(line.substr(0, eq))});
-            return false;
-        });
+        const std::uint32_t where = s->BodyOffset & kInExtra;
+        ForEachBodyLine(
+            BodyBuffer(*s), s->BodyOffset & ~kInExtra, s->BodyLength, [&](std::string_view line, size_t at) {
+                size_t eq = line.find('=');
+                read_cache_.push_back({static_cast<std::uint32_t>(at) | where,
+                                       static_cast<std::uint32_t>(line.size()),
+                                       eq == std::string_view::npos ? kNoKey : KeyTag(line.substr(0, eq))});
+                return false;
+            });
         read_cache_section_ = index;
     }
     const std::uint32_t tag = KeyTag(key);
@@ -402,7 +419,8 @@ bool TIniStore::SectionExists(std::string_view section) const { return FindSecti
 
 std::optional<std::string_view> TIniStore::SectionText(std::string_view section) const {
     const Section* s = FindSection(section);
-    if (!s || s->Table) return std::nullopt;
+    // A section written whole was not read from the file.
+    if (!s || s->Table || (s->BodyOffset & kInExtra)) return std::nullopt;
     return std::string_view(base_).substr(s->BodyOffset, s->BodyLength);
 }
 
@@ -411,7 +429,8 @@ void TIniStore::ForEachSectionText(
     for (const Section& s : sections_) {
         if (s.Erased) continue;
         std::optional<std::string_view> text;
-        if (!s.Table) text = std::string_view(base_).substr(s.BodyOffset, s.BodyLength);
+        if (!s.Table && !(s.BodyOffset & kInExtra))
+            text = std::string_view(base_).substr(s.BodyOffset, s.BodyLength);
         if (!visit(LineText(s.Name), text)) return;
     }
 }
@@ -497,6 +516,42 @@ void TIniStore::WriteString(std::string_view section, std::string_view key, std:
             table.Keys->Insert(static_cast<std::uint32_t>(table.Lines.size() - 1), table.Lines.back().Hash);
     }
     modified_ = true;
+}
+
+void TIniStore::WriteValues(std::string_view section, std::span<const TValue> values) {
+    // The quick way gives the text WriteString would, as long as every value lands on a line of
+    // its own: the section is new, no text needs its line breaks replaced, and no key is
+    // repeated or holds "=" (which would make another key of the line).
+    bool plain = values.size() > 0 && !HasLineBreak(section) && !FindSection(section);
+    for (auto value = values.begin(); plain && value != values.end(); ++value) {
+        plain = !HasLineBreak(value->Key) && !HasLineBreak(value->Value) &&
+                value->Key.find('=') == std::string_view::npos;
+        for (auto other = values.begin(); plain && other != value; ++other)
+            plain = !FoldedEqual(other->Key, value->Key);
+    }
+    if (!plain) {
+        for (const TValue& value : values) WriteString(section, value.Key, value.Value);
+        return;
+    }
+    Section& s = sections_.emplace_back();
+    s.Name.Offset = static_cast<std::uint32_t>(extra_.size()) | kInExtra;
+    s.Name.Length = static_cast<std::uint32_t>(section.size());
+    s.Name.Hash = FoldedHash(section);
+    extra_.append(section);
+    const size_t body = extra_.size();
+    for (const TValue& value : values) extra_.append(value.Key).append("=").append(value.Value).append("\n");
+    s.BodyOffset = static_cast<std::uint32_t>(body) | kInExtra;
+    s.BodyLength = static_cast<std::uint32_t>(extra_.size() - body);
+    s.LineCount = static_cast<std::uint32_t>(values.size());
+    section_index_.Insert(static_cast<std::uint32_t>(sections_.size() - 1), s.Name.Hash);
+    ++live_sections_;
+    modified_ = true;
+}
+
+void TIniStore::ReserveForWrites(size_t sections, size_t bytes) {
+    sections_.reserve(sections_.size() + sections);
+    section_index_.Reserve(live_sections_ + sections);
+    extra_.reserve(extra_.size() + bytes);
 }
 
 void TIniStore::WriteInteger(std::string_view section, std::string_view key, long long value) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -94,6 +95,18 @@ class TIniStore {
     void WriteBool(std::string_view section, std::string_view key, bool value);
     /// Writes "dd.mm.yyyy"; the time of day is not stored.
     void WriteDate(std::string_view section, std::string_view key, TDateTime value);
+    /// One key and its value, for WriteValues.
+    struct TValue {
+        std::string_view Key;
+        std::string_view Value;
+    };
+    /// Writes the values in order, with the same result as WriteString for each in turn. A section
+    /// that does not exist yet gets its lines as one text, without a line table of its own: the
+    /// many new sections of an import cost one append each.
+    void WriteValues(std::string_view section, std::span<const TValue> values);
+    /// Room for this many more sections and bytes of written text, so that adding many sections
+    /// grows the tables once.
+    void ReserveForWrites(size_t sections, size_t bytes);
     /// Appends a line as it stands (for copying sections between files).
     void AppendLine(std::string_view section, std::string_view line);
 
@@ -155,6 +168,7 @@ class TIniStore {
     Section* FindSection(std::string_view name);
     const Section* FindSection(std::string_view name) const;
     Section& SectionForWrite(std::string_view name);
+    const std::string& BodyBuffer(const Section& section) const;
     LineTable& Materialize(const Section& section) const;
     long long FindKey(const Section& section, std::string_view key) const;
     std::optional<std::string_view> FindLineText(std::string_view section, std::string_view key) const;

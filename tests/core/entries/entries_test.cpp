@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <utility>
@@ -361,6 +363,163 @@ TEST_F(Entries, NameExistsIgnoresTheCaseOfAToZOnly) {
         {"JÜRGEN", false}, {"jüRGEN", true}, {"", false},
     };
     for (const Case& c : cases) EXPECT_EQ(list.NameExists(c.name), c.exists) << c.name;
+}
+
+void ExpectSameEntry(const TTWEntry& a, const TTWEntry& b) {
+    EXPECT_EQ(a.Id, b.Id);
+    EXPECT_EQ(a.Name, b.Name);
+    EXPECT_EQ(a.Sex, b.Sex);
+    EXPECT_EQ(a.Date, b.Date);
+    EXPECT_EQ(a.EMail, b.EMail);
+    EXPECT_EQ(a.Remark, b.Remark);
+    EXPECT_EQ(a.Event, b.Event);
+    EXPECT_EQ(a.UserEvent, b.UserEvent);
+    EXPECT_EQ(a.Image, b.Image);
+    EXPECT_EQ(a.RememberOptions, b.RememberOptions);
+    EXPECT_EQ(a.RememberTimes, b.RememberTimes);
+    EXPECT_EQ(a.EmailTo, b.EmailTo);
+    EXPECT_EQ(a.EmailFrom, b.EmailFrom);
+    EXPECT_EQ(a.EmailText, b.EmailText);
+    EXPECT_EQ(a.EmailSubject, b.EmailSubject);
+    EXPECT_EQ(a.EmailOnly, b.EmailOnly);
+    EXPECT_EQ(a.NetSendServer, b.NetSendServer);
+    EXPECT_EQ(a.NetSendRecp, b.NetSendRecp);
+    EXPECT_EQ(a.Missed, b.Missed);
+}
+
+// One data folder of the comparisons below; the quick and the full way each get a copy.
+struct TSide {
+    test::TTempDir dir;
+    TTWIniFiles files;
+    TTWEntries list;
+    std::vector<std::string> boxes;
+    int fatal_stops = 0;
+};
+
+void ExpectSameSides(const TSide& quick, const TSide& full) {
+    EXPECT_EQ(quick.boxes, full.boxes);
+    EXPECT_EQ(quick.fatal_stops, full.fatal_stops);
+    ASSERT_EQ(quick.list.Count(), full.list.Count());
+    for (size_t i = 0; i < quick.list.Count(); ++i) ExpectSameEntry(quick.list[i], full.list[i]);
+    EXPECT_EQ(quick.files.EntriesIni.ToText(), full.files.EntriesIni.ToText());
+    EXPECT_EQ(quick.files.EOptionsIni.ToText(), full.files.EOptionsIni.ToText());
+    for (const char* name : {"entries.ini", "eoptions.ini", "rem.ini", "entries.invalid.ini"})
+        EXPECT_EQ(test::ReadFile(quick.dir.File(name)), test::ReadFile(full.dir.File(name))) << name;
+}
+
+TTWEntry NewEntry(const std::string& name) {
+    TTWEntry entry;
+    entry.Name = name;
+    entry.Date = D(3, 4, 1975);
+    entry.EMail = "anna@example.de";
+    entry.EmailSubject = "Hallo";
+    entry.RememberOptions = {roStandard};
+    entry.RememberTimes = {rtStandard, rtD7};
+    return entry;
+}
+
+// An entry appended as written must be what reading it back gives, with the same files and
+// messages; an entry that reading would change, shorten or refuse is read back.
+TEST_F(Entries, AddWrittenGivesWhatReadingBackGives) {
+    test::WriteFile(dir_.File("face.jpg"), "jpeg");
+    struct Case {
+        const char* what;
+        std::function<void(TTWEntry&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"plain", [](TTWEntry&) {}},
+        {"picture", [&](TTWEntry& e) { e.Image = dir_.File("face.jpg"); }},
+        {"missing picture", [&](TTWEntry& e) { e.Image = dir_.File("gone.jpg"); }},
+        {"codes out of range", [](TTWEntry& e) { e.Sex = 7, e.Event = -2; }},
+        {"blank subject", [](TTWEntry& e) { e.EmailSubject = "   "; }},
+        {"fields never written",
+         [](TTWEntry& e) { e.NetSendServer = "s", e.NetSendRecp = "r", e.Missed = true; }},
+        {"line break in the remark", [](TTWEntry& e) { e.Remark = "a\r\nb\nc"; }},
+        {"name too short once written", [](TTWEntry& e) { e.Name = "\r\n"; }},
+        {"user event too long", [](TTWEntry& e) { e.UserEvent = std::string(256, 'x'); }},
+        {"accented user event at its limit",
+         [](TTWEntry& e) { e.UserEvent = std::string(250, 'x') + "äöüßé"; }},
+        {"mail text too long", [](TTWEntry& e) { e.EmailText = std::string(100001, 'y'); }},
+        {"time of day", [](TTWEntry& e) { e.Date += 0.5; }},
+        {"invalid e-mail address", [](TTWEntry& e) { e.EMail = "kein"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TSide quick, full;
+        bool added[2];
+        TSide* sides[] = {&quick, &full};
+        for (int k = 0; k < 2; ++k) {
+            TSide& side = *sides[k];
+            test::WriteFile(side.dir.File("entries.ini"), EntrySection("0", "Erster"));
+            test::WriteFile(side.dir.File("eoptions.ini"), ReminderSection("0"));
+            std::string error;
+            ASSERT_TRUE(side.files.Open(side.dir.Path(), &error)) << error;
+            ASSERT_TRUE(side.list.LoadEntries(side.files));
+            TTWEntry entry = NewEntry("Anna Berger");
+            c.change(entry);
+            entry.Id = static_cast<int>(TTWEntries::NextFreeId(side.files.EntriesIni));
+            messages_.Boxes.clear();
+            messages_.FatalStops = 0;
+            WriteEntry(entry, side.files);
+            added[k] =
+                k == 0 ? side.list.AddWritten(entry, side.files) : side.list.AddEntry(entry.Id, side.files);
+            side.boxes = messages_.Boxes;
+            side.fatal_stops = messages_.FatalStops;
+        }
+        EXPECT_EQ(added[0], added[1]);
+        ExpectSameSides(quick, full);
+    }
+}
+
+// Loading files that end in entries just written appends those as written; the list's own
+// entries are read, repaired and reported as ever. Written entries that are not the last
+// sections make everything be read.
+TEST_F(Entries, LoadWithWrittenEntriesGivesWhatTheFullLoadGives) {
+    // Entry 1 lacks its remark, "abc" is no entry's section, entry 2 is not valid.
+    const std::string damaged = EntrySection("0", "Erster") + "[1]\r\nName=Anna\r\nDate=10.05.1980\r\n\r\n" +
+                                "[abc]\r\nName=x\r\n\r\n";
+    const std::string invalid = EntrySection("2", "X");
+    struct Case {
+        const char* what;
+        std::string entries;
+        bool in_order;
+    };
+    const std::vector<Case> cases = {
+        {"clean folder", EntrySection("0", "Erster"), true},
+        {"empty folder", "", true},
+        {"repairs and a foreign section", damaged, true},
+        {"an invalid entry of the list", damaged + invalid, true},
+        {"written entries in another order", damaged, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TSide quick, full;
+        bool completed[2];
+        TSide* sides[] = {&quick, &full};
+        for (int k = 0; k < 2; ++k) {
+            TSide& side = *sides[k];
+            test::WriteFile(side.dir.File("entries.ini"), c.entries);
+            test::WriteFile(side.dir.File("eoptions.ini"), ReminderSection("0") + ReminderSection("1"));
+            std::string error;
+            ASSERT_TRUE(side.files.Open(side.dir.Path(), &error)) << error;
+            std::vector<std::unique_ptr<TTWEntry>> written;
+            for (const char* name : {"Bert", "Carl\r\nDora", "Emil"}) {
+                auto entry = std::make_unique<TTWEntry>(NewEntry(name));
+                entry->Id = static_cast<int>(TTWEntries::NextFreeId(side.files.EntriesIni));
+                WriteEntry(*entry, side.files);
+                written.push_back(std::move(entry));
+            }
+            if (!c.in_order) std::swap(written.front(), written.back());
+            messages_.Boxes.clear();
+            messages_.FatalStops = 0;
+            completed[k] = k == 0 ? side.list.LoadEntries(side.files, std::move(written))
+                                  : side.list.LoadEntries(side.files);
+            side.boxes = messages_.Boxes;
+            side.fatal_stops = messages_.FatalStops;
+        }
+        EXPECT_EQ(completed[0], completed[1]);
+        ExpectSameSides(quick, full);
+    }
 }
 
 }  // namespace

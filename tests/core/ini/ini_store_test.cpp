@@ -276,5 +276,83 @@ TEST(IniStore, TextLargerThanTheBoundIsRefusedBeforeDecoding) {
     EXPECT_EQ(store.ReadString("1", "Name", "").size(), 3000u);
 }
 
+// WriteValues writes a new section in one piece; whatever is done with the store afterwards must
+// give the text of the same values written key by key.
+TEST(IniStore, WriteValuesGivesWhatWritingKeyByKeyGives) {
+    using TValues = std::vector<TIniStore::TValue>;
+    struct Case {
+        const char* what;
+        const char* section;
+        TValues values;
+    };
+    const std::string file = "[1]\r\nName=Anna\r\n\r\n[Gone]\r\nA=1\r\n\r\n[Other]\r\nB=2\r\n\r\n";
+    const std::vector<Case> cases = {
+        {"a new section", "2", {{"Name", "Bert"}, {"Date", "01.02.1990"}, {"Empty", ""}, {"", "x"}}},
+        {"a section of the file", "1", {{"name", "Carl"}, {"Remark", "neu"}}},
+        {"an erased section", "Gone", {{"A", "3"}}},
+        {"a value with line breaks", "3", {{"Name", "Dora\r\nEva\nFritz"}, {"Date", "x"}}},
+        {"a key written twice", "4", {{"Name", "Gerd"}, {"NAME", "Hans"}}},
+        {"a key holding =", "5", {{"K=1", "v"}, {"K", "w"}}},
+        {"a new name with a line break", "6\n7", {{"K", "v"}}},
+        {"no values", "8", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TIniStore quick, keywise;
+        ASSERT_TRUE(quick.Parse(file));
+        ASSERT_TRUE(keywise.Parse(file));
+        quick.EraseSection("Gone");
+        keywise.EraseSection("Gone");
+        quick.WriteValues(c.section, c.values);
+        for (const TIniStore::TValue& value : c.values)
+            keywise.WriteString(c.section, value.Key, value.Value);
+        EXPECT_EQ(quick.ToText(), keywise.ToText());
+        EXPECT_EQ(quick.Modified(), keywise.Modified());
+        EXPECT_EQ(quick.ReadSections(), keywise.ReadSections());
+        EXPECT_EQ(quick.SectionText(c.section).has_value(), keywise.SectionText(c.section).has_value());
+        EXPECT_EQ(quick.ReadSectionLines(c.section), keywise.ReadSectionLines(c.section));
+        for (const TIniStore::TValue& value : c.values)
+            EXPECT_EQ(quick.ReadString(c.section, value.Key, "?"),
+                      keywise.ReadString(c.section, value.Key, "?"));
+        // Later changes see the same lines: a key changed and one added, a key deleted, a line
+        // appended, another section changed, and last the section erased.
+        for (TIniStore* store : {&quick, &keywise}) {
+            store->WriteString(c.section, "Date", "02.03.2000");
+            store->WriteString(c.section, "Added", "1");
+            store->DeleteKey(c.section, "Empty");
+            store->AppendLine(c.section, "no equals sign");
+            store->WriteString("Other", "B", "5");
+        }
+        EXPECT_EQ(quick.ToText(), keywise.ToText());
+        EXPECT_EQ(quick.ReadString(c.section, "date", "?"), keywise.ReadString(c.section, "date", "?"));
+        quick.EraseSection(c.section);
+        keywise.EraseSection(c.section);
+        EXPECT_EQ(quick.ToText(), keywise.ToText());
+    }
+}
+
+// Many new sections written whole, read key by key as loading reads them, and written back.
+TEST(IniStore, SectionsWrittenWholeReadAndWriteBackAsWritten) {
+    TTempDir dir;
+    TIniStore store, expected;
+    ASSERT_TRUE(store.Open(dir.File("a.ini")));
+    store.ReserveForWrites(50, 10);
+    for (int id = 0; id < 50; ++id) {
+        const std::string name = std::to_string(id), value = "value " + name;
+        const TIniStore::TValue values[] = {{"Name", value}, {"Number", name}, {"Last", "x"}};
+        store.WriteValues(name, values);
+        for (const TIniStore::TValue& v : values) expected.WriteString(name, v.Key, v.Value);
+    }
+    EXPECT_EQ(store.SectionCount(), 50u);
+    EXPECT_EQ(store.LowestFreeNumber(), 50);
+    for (int id : {0, 17, 49, 17}) {
+        EXPECT_EQ(store.ReadString(std::to_string(id), "NAME", "?"), "value " + std::to_string(id));
+        EXPECT_EQ(store.ReadInteger(std::to_string(id), "Number", -1), id);
+        EXPECT_FALSE(store.ValueExists(std::to_string(id), "Missing"));
+    }
+    ASSERT_TRUE(store.UpdateFile());
+    EXPECT_EQ(ReadFile(dir.File("a.ini")), expected.ToText());
+}
+
 }  // namespace
 }  // namespace tw

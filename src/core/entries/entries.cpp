@@ -144,7 +144,8 @@ bool TTWEntries::LoadEntries(TTWIniFiles& files, std::vector<std::unique_ptr<TTW
 
 bool TTWEntries::LoadEntriesQuietly(TIniStore& entries, TIniStore& reminders) {
     TQuietRead quiet;
-    const bool completed = Load(entries, {}, ReadOwnQuietly{&entries, &reminders});
+    const std::vector<std::string> names = entries.ReadSections();
+    const bool completed = Load(entries, names, names.size(), {}, ReadOwnQuietly{&entries, &reminders});
     if (completed && !quiet.Abandoned()) return true;
     Clear();
     return false;

@@ -1,7 +1,8 @@
 // Times the desktop program's start from its first step (the start-up wait, while the entries are
-// loaded ahead) to the filled, sorted list, off-screen, for 10,000 and 100,000 entries, and counts how often window messages were
-// handled while the entries loaded (the window stays responsive), and the process's peak memory
-// beside the size of the data files (the smaller size runs first, so each peak is its own).
+// loaded ahead) to the filled, sorted list, off-screen, for 10,000 and 100,000 entries, and counts
+// how often window messages were handled while the entries loaded (the window stays responsive),
+// and the process's peak memory beside the size of the data files (the smaller size runs first,
+// so each peak is its own).
 
 #include <cstdio>
 #include <filesystem>
@@ -63,17 +64,17 @@ bool RunOne(unsigned count) {
     QCoreApplication::processEvents();
     const double seconds = tw::bench::SecondsSince(start);
     std::error_code ignored;
-    const double data_megabytes =
-        tw::bench::Megabytes(static_cast<double>(std::filesystem::file_size(data.Path() + "/entries.ini", ignored) +
-                                                 std::filesystem::file_size(data.Path() + "/eoptions.ini", ignored)));
+    const double data_megabytes = tw::bench::Megabytes(
+        static_cast<double>(std::filesystem::file_size(data.Path() + "/entries.ini", ignored) +
+                            std::filesystem::file_size(data.Path() + "/eoptions.ini", ignored)));
     const double peak = tw::bench::PeakMegabytes();
     std::printf(
         "%9u entries: start to filled list %.3f s, the %d ms start-up wait included (goal < 0.5 s: %s; "
         "%.3f s after the wait), window messages handled %lld times while loading; peak memory %.1f MB = "
         "%.2f x the %.1f MB of data files (goal < 2: %s)\n",
         count, seconds, kStartupWaitMs, tw::bench::Verdict(seconds < 0.5), seconds - after_wait,
-        messages.Handled, peak, peak / data_megabytes,
-        data_megabytes, tw::bench::Verdict(peak < 2 * data_megabytes));
+        messages.Handled, peak, peak / data_megabytes, data_megabytes,
+        tw::bench::Verdict(peak < 2 * data_megabytes));
     tw::SetApp(nullptr);
     tw::SetMessages(nullptr);
     return loaded;

@@ -41,8 +41,8 @@ struct TTWIniFiles {
     /// changed, and the error text says why.
     bool WriteAll(std::string* error);
 
-    /// Files read ahead (not owned; it must live until Open returns): the entry files are taken
-    /// from there where they are still the files on disk.
+    /// Files read ahead (not owned; it must live until the entry files are read): the entry files
+    /// are taken from there where they are still the files on disk.
     void SetPreRead(TPreReadEntryFiles* pre_read) { pre_read_ = pre_read; }
 
     /// Makes every store read-only (another process owns the folder) or writable again.

@@ -36,7 +36,8 @@ TEST(PreReadEntryFiles, OpeningTakesAStoreOnlyWhenItsFileIsStillTheOneRead) {
          },
          false, "Berta"},
         {"rewritten in place, longer",
-         [](const std::string& path) { WriteFile(path, "[1]\r\nName=Christina\r\n\r\n"); }, false, "Christina"},
+         [](const std::string& path) { WriteFile(path, "[1]\r\nName=Christina\r\n\r\n"); }, false,
+         "Christina"},
         {"deleted", [](const std::string& path) { std::remove(path.c_str()); }, false, ""},
     };
     for (const TChangeCase& c : cases) {

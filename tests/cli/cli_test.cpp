@@ -24,9 +24,12 @@ struct TRun {
 // Runs tagwacht-cli on the data folder and the source tree's resources, as a separate process.
 TRun Cli(const std::string& data_dir, const std::string& arguments) {
     test::TTempDir scratch;
-    std::string command = std::string("'") + TAGWACHT_CLI + "' --data-dir '" + data_dir +
-                          "' --program-dir '" + TAGWACHT_RESOURCE_DIR + "' " + arguments + " >'" +
-                          scratch.File("out") + "' 2>'" + scratch.File("err") + "'";
+    // Fontconfig keeps a small cache from the first font look-up (the PDF export) until the
+    // process ends; the leak checker of the sanitizer build is told so.
+    test::WriteFile(scratch.File("leaks.supp"), "leak:libfontconfig.so\n");
+    std::string command = "LSAN_OPTIONS=suppressions='" + scratch.File("leaks.supp") + "' '" + TAGWACHT_CLI +
+                          "' --data-dir '" + data_dir + "' --program-dir '" + TAGWACHT_RESOURCE_DIR + "' " +
+                          arguments + " >'" + scratch.File("out") + "' 2>'" + scratch.File("err") + "'";
     TRun run;
     int raw = std::system(command.c_str());
     run.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

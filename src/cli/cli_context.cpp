@@ -29,6 +29,15 @@ int UsageError(const std::string& message) {
     return kExitUsage;
 }
 
+bool LoadAll(TCoreSession& session) {
+    std::string error;
+    if (!session.IniFiles.OpenEntryFiles(&error)) {
+        Fail(error);
+        return false;
+    }
+    return session.Entries.LoadEntries(session.IniFiles);
+}
+
 int WriteBack(TCoreSession& session) {
     // While another process owns the folder, repairs found on reading stay in memory.
     if (session.ReadOnly()) return kExitOk;

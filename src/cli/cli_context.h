@@ -24,6 +24,10 @@ int Fail(const std::string& message);
 /// Reports a wrong use of a command on standard error and returns kExitUsage.
 int UsageError(const std::string& message);
 
+/// Reads entries.ini and eoptions.ini, which the commands leave unread at the start, and loads
+/// the entries; false after telling why.
+bool LoadAll(TCoreSession& session);
+
 /// Writes every changed data file; on failure reports and returns kExitFailed.
 int WriteBack(TCoreSession& session);
 

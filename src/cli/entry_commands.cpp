@@ -21,15 +21,6 @@ namespace {
 
 void PrintLine(const std::string& text) { std::printf("%s\n", text.c_str()); }
 
-bool LoadAll(TCoreSession& session) {
-    std::string error;
-    if (!session.IniFiles.OpenEntryFiles(&error)) {
-        Fail(error);
-        return false;
-    }
-    return session.Entries.LoadEntries(session.IniFiles);
-}
-
 const TTWEntry* EntryOfArg(TCoreSession& session, const std::string& word, int* status) {
     std::optional<int> id = ParseInt(word);
     if (!id) {

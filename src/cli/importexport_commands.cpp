@@ -46,17 +46,6 @@ int FailWith(int text, const std::string& detail) {
     return Fail(GetText(text) + (detail.empty() ? "" : " " + detail));
 }
 
-// Reads entries.ini and eoptions.ini, which the export command leaves unread at the start, and
-// loads the entries; false after telling why.
-bool LoadEntries(TCoreSession& session) {
-    std::string error;
-    if (!session.IniFiles.OpenEntryFiles(&error)) {
-        Fail(error);
-        return false;
-    }
-    return session.Entries.LoadEntries(session.IniFiles);
-}
-
 std::vector<int> CollectionIds(const TCoreSession& session) {
     std::vector<int> ids;
     ids.reserve(session.Entries.Count());
@@ -119,7 +108,7 @@ int ExportPdfReport(TCoreSession& session, const std::string& file) {
     };
     bool written = RenderPdfReport(WithPdfExtension(file), rows);
     if (!scanned) {
-        if (!LoadEntries(session)) return kExitFailed;
+        if (!LoadAll(session)) return kExitFailed;
         written = ExportPDF(session, file, CollectionIds(session));
     }
     return Report(written, written ? kTextExportDone : kTextExportFailed);
@@ -212,7 +201,7 @@ int RunExport(TCoreSession& session, const std::vector<std::string>& words) {
     const std::string& file = args.Positional[0];
     const std::string extension = Extension(file);
     if (extension == ".pdf") return ExportPdfReport(session, file);
-    if (!LoadEntries(session)) return kExitFailed;
+    if (!LoadAll(session)) return kExitFailed;
 
     if (extension == ".twf") {
         const auto compression =

@@ -376,8 +376,8 @@ TEST(CliFullDisk, FailedWritesChangeNothingAndNameTheFile) {
     WriteDataFolder(three.Path(), 3);
     const std::string csv = inputs.File("people.csv"), vcf = inputs.File("people.vcf");
     WriteImportFiles(csv, vcf);
-    // Archives made without the limit: the whole folder's cannot even be unpacked under it; the
-    // one of three entries unpacks, and then the data files cannot be written.
+    // Archives made without the limit: both unpack (the entry files are read into memory), and
+    // then the data files cannot be written.
     const std::string all_archive = inputs.File("all.twf"), small_archive = inputs.File("three.twf");
     ASSERT_EQ(Cli(data.Path(), {"export", all_archive}).Status, 0);
     ASSERT_EQ(Cli(three.Path(), {"export", small_archive}).Status, 0);
@@ -401,7 +401,7 @@ TEST(CliFullDisk, FailedWritesChangeNothingAndNameTheFile) {
         {{"import", csv}, entries},
         {{"import", vcf}, entries},
         {{"import", small_archive}, entries},
-        {{"import", all_archive}, data.File("temp/entries.ini")},
+        {{"import", all_archive}, entries},
         {{"export", out.File("list.csv")}, out.File("list.csv")},
         {{"export", out.File("list.html")}, out.File("list.html")},
         {{"export", out.File("backup.twf")}, out.File("backup.twf")},

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstring>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "core/app/paths.h"
@@ -22,7 +23,7 @@ namespace tw {
 namespace {
 
 struct TWorkFolders {
-    std::string Temp;    ///< receives the two entry files
+    std::string Temp;    ///< holds the pictures folder
     std::string Images;  ///< receives the pictures
 };
 
@@ -104,14 +105,17 @@ void TakeBack(std::vector<std::unique_ptr<TTWEntry>>& written, TTWIniFiles& file
     written.clear();
 }
 
+// The sizes of the archive's two entry files, as read.
+struct TUnpackedSizes {
+    size_t Entries = 0;
+    size_t EOptions = 0;
+};
+
 TImportResult AddEntries(TCoreSession& session, TTWEntries& imported, const TUnpackedArchive& unpacked,
-                         const TWorkFolders& folders, const TImportOptions& options, TImportReport& report,
-                         std::string* error) {
+                         TUnpackedSizes sizes, const TWorkFolders& folders, const TImportOptions& options,
+                         TImportReport& report, std::string* error) {
     // The new sections take about the room the archive's files take.
     const size_t slack = imported.Count() * 16;
-    const auto unpacked_size = [&](const char* name) {
-        return static_cast<size_t>(GetFileSize(folders.Temp + "/" + name)) + slack;
-    };
     TTWIniFiles& files = session.IniFiles;
     TExistingEntries existing;
     if (options.SkipExisting) existing = TExistingEntries(session.Entries);
@@ -121,7 +125,7 @@ TImportResult AddEntries(TCoreSession& session, TTWEntries& imported, const TUnp
     std::vector<std::unique_ptr<TTWEntry>> entries = imported.Release();
     std::vector<std::unique_ptr<TTWEntry>> written;
     written.reserve(entries.size());
-    ReserveForNewEntries(files, entries.size(), unpacked_size("entries.ini"), unpacked_size("eoptions.ini"));
+    ReserveForNewEntries(files, entries.size(), sizes.Entries + slack, sizes.EOptions + slack);
     bool cancelled = false;
     for (size_t i = 0; i < entries.size() && !cancelled; ++i) {
         TTWEntry& entry = *entries[i];
@@ -183,23 +187,29 @@ TImportResult UnpackAndAdd(TCoreSession& session, const std::string& file_name, 
     // Files an interrupted import left behind must not pass for members of this archive.
     DeleteFiles(folders.Temp + "/*");
     TUnpackedArchive unpacked;
-    if (!UnpackArchive(file_name, folders.Temp, folders.Images, TUnpackLimits{}, &unpacked, error))
+    if (!UnpackArchive(file_name, folders.Images, TUnpackLimits{}, &unpacked, error))
         return TImportResult::Failed;
     if (!unpacked.EntriesFile || !unpacked.EOptionsFile) {
         *error = "The archive \"" + file_name + "\" holds no " +
                  (unpacked.EntriesFile ? "eoptions.ini" : "entries.ini") + ".";
         return TImportResult::Failed;
     }
+    const TUnpackedSizes sizes{unpacked.EntriesText.size(), unpacked.EOptionsText.size()};
+    // The texts are parsed where they were read. Only a text that decodes to more than an INI
+    // file may hold fails here.
     TIniStore entries_ini, reminders_ini;
-    if (!entries_ini.Open(folders.Temp + "/entries.ini", error) ||
-        !reminders_ini.Open(folders.Temp + "/eoptions.ini", error))
+    for (auto [store, text, name] : {std::tuple{&entries_ini, &unpacked.EntriesText, "entries.ini"},
+                                     std::tuple{&reminders_ini, &unpacked.EOptionsText, "eoptions.ini"}}) {
+        if (store->Parse(std::move(*text))) continue;
+        *error = "The archive member \"" + std::string(name) + "\" is too large to be read.";
         return TImportResult::Failed;
+    }
     // Entries that are not valid are reported and left out; the program's own files are not
     // touched by this read.
     TTWEntries imported;
     imported.LoadEntries(entries_ini, reminders_ini, [] { Messages().ProcessMessages(); });
     ReportInvalidEntries(entries_ini, imported, report);
-    return AddEntries(session, imported, unpacked, folders, options, report, error);
+    return AddEntries(session, imported, unpacked, sizes, folders, options, report, error);
 }
 
 }  // namespace

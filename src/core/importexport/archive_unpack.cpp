@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/importexport/archive.h"
+#include "core/ini/ini_store.h"
 #include "core/text/files.h"
 #include "core/text/messages.h"
 #include "core/text/text_helpers.h"
@@ -164,6 +165,22 @@ bool ExtractMember(archive* a, const std::string& name, const std::string& path,
     return ok;
 }
 
+// Reads the current member into text; a member larger than the largest text an INI store takes
+// is refused before it fills the memory.
+bool ReadMemberText(archive* a, const std::string& name, const TUnpackLimits& limits, std::uint64_t* total,
+                    std::vector<char>& buffer, std::string* text, std::string* error) {
+    TUnpackLimits bounded = limits;
+    bounded.MaxMemberBytes = std::min<std::uint64_t>(limits.MaxMemberBytes, TIniStore::kMaxTextBytes);
+    text->clear();
+    auto sink = [&](std::string_view bytes) {
+        text->append(bytes);
+        return true;
+    };
+    if (ReadMember(a, name, bounded, total, buffer, sink, error)) return true;
+    text->clear();
+    return false;
+}
+
 bool IsPictureName(std::string_view name) {
     return MatchesMask(name, "*.jpg") || MatchesMask(name, "*.jpeg") || MatchesMask(name, "*.bmp");
 }
@@ -190,8 +207,8 @@ TArchiveMember ClassifyArchiveMember(std::string_view name) {
     return IsPictureName(name) ? TArchiveMember::Picture : TArchiveMember::Unused;
 }
 
-bool UnpackArchive(const std::string& file_name, const std::string& temp_dir, const std::string& images_dir,
-                   const TUnpackLimits& limits, TUnpackedArchive* unpacked, std::string* error) {
+bool UnpackArchive(const std::string& file_name, const std::string& images_dir, const TUnpackLimits& limits,
+                   TUnpackedArchive* unpacked, std::string* error) {
     TMarkedArchiveFile file;
     if (!file.Open(file_name, error)) return false;
     std::unique_ptr<archive, TArchiveReadDeleter> reader(archive_read_new());
@@ -228,20 +245,27 @@ bool UnpackArchive(const std::string& file_name, const std::string& temp_dir, co
             *error = MemberText(name) + " is refused: it is a link, a folder or no plain file.";
             return false;
         }
-        if (archive_entry_size_is_set(entry) &&
-            static_cast<std::uint64_t>(archive_entry_size(entry)) > limits.MaxMemberBytes) {
+        const bool sized = archive_entry_size_is_set(entry);
+        if (sized && static_cast<std::uint64_t>(archive_entry_size(entry)) > limits.MaxMemberBytes) {
             *error = MemberText(name) + " unpacks to more data than an archive of the program can hold.";
             return false;
         }
+        // The stated size is only a hint for the room to reserve; the data decide.
+        const size_t hint =
+            sized ? static_cast<size_t>(std::min<std::uint64_t>(
+                        static_cast<std::uint64_t>(archive_entry_size(entry)), limits.MaxMemberBytes))
+                  : 0;
         bool ok = true;
         switch (kind) {
         case TArchiveMember::EntriesFile:
-            ok = ExtractMember(a, name, temp_dir + "/entries.ini", limits, &total, buffer, error);
-            unpacked->EntriesFile |= ok;
+            unpacked->EntriesText.reserve(std::min<size_t>(hint, TIniStore::kMaxTextBytes));
+            ok = ReadMemberText(a, name, limits, &total, buffer, &unpacked->EntriesText, error);
+            unpacked->EntriesFile = ok;
             break;
         case TArchiveMember::EOptionsFile:
-            ok = ExtractMember(a, name, temp_dir + "/eoptions.ini", limits, &total, buffer, error);
-            unpacked->EOptionsFile |= ok;
+            unpacked->EOptionsText.reserve(std::min<size_t>(hint, TIniStore::kMaxTextBytes));
+            ok = ReadMemberText(a, name, limits, &total, buffer, &unpacked->EOptionsText, error);
+            unpacked->EOptionsFile = ok;
             break;
         case TArchiveMember::Picture:
             ok = ExtractMember(a, name, images_dir + "/" + name, limits, &total, buffer, error);

@@ -30,24 +30,27 @@ enum class TArchiveMember {
 /// Classifies a member name; "/" and "\" both separate folders.
 TArchiveMember ClassifyArchiveMember(std::string_view name);
 
-/// The files an unpack run wrote.
+/// What an unpack run read: the two entry files, kept in memory because the import parses them
+/// at once, and the pictures it wrote.
 struct TUnpackedArchive {
-    bool EntriesFile = false;        ///< temp_dir/entries.ini
-    bool EOptionsFile = false;       ///< temp_dir/eoptions.ini
+    bool EntriesFile = false;   ///< entries.ini was read whole into EntriesText
+    bool EOptionsFile = false;  ///< eoptions.ini was read whole into EOptionsText
+    std::string EntriesText;
+    std::string EOptionsText;
     std::set<std::string> Pictures;  ///< names of the files in images_dir
 };
 
 /// Reads an archive file without ever writing to it: its first four bytes (the marker, or the
 /// ZIP signature an older import left) are read as the ZIP signature 50 4B 03 04. Every member
 /// is decrypted with kArchivePassword (plain members are read as they are) and checked against
-/// its CRC; the two entry files are extracted into temp_dir and the root pictures into
-/// images_dir (both folders must exist), replacing files of the same name. Lets window messages
-/// run after each member.
+/// its CRC; the two entry files are read into unpacked (at most the size an INI file of the
+/// program may have) and the root pictures are extracted into images_dir (which must exist),
+/// replacing files of the same name. Lets window messages run after each member.
 ///
 /// False with the error text on the first member that cannot be read, is refused by its name,
-/// is not a plain file (folder, link, device) or exceeds the limits; files extracted before stay
-/// and are listed in unpacked.
-bool UnpackArchive(const std::string& file_name, const std::string& temp_dir, const std::string& images_dir,
-                   const TUnpackLimits& limits, TUnpackedArchive* unpacked, std::string* error);
+/// is not a plain file (folder, link, device) or exceeds the limits; what was read before stays
+/// and is listed in unpacked.
+bool UnpackArchive(const std::string& file_name, const std::string& images_dir, const TUnpackLimits& limits,
+                   TUnpackedArchive* unpacked, std::string* error);
 
 }  // namespace tw

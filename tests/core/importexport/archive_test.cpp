@@ -606,15 +606,17 @@ TEST_F(Archive, UnpackingStopsAtTheSizeBound) {
         fs::create_directories(work.File("images"));
         TUnpackedArchive unpacked;
         std::string error;
-        EXPECT_EQ(UnpackArchive(twf, work.Path(), work.File("images"), c.Limits, &unpacked, &error),
-                  c.Unpacks)
-            << error;
+        EXPECT_EQ(UnpackArchive(twf, work.File("images"), c.Limits, &unpacked, &error), c.Unpacks) << error;
         EXPECT_EQ(unpacked.EntriesFile && unpacked.EOptionsFile, c.Unpacks);
-        if (!c.Unpacks) {
+        if (c.Unpacks) {
+            EXPECT_EQ(unpacked.EntriesText, std::string(600, 'e'));
+            EXPECT_EQ(unpacked.EOptionsText, std::string(600, 'o'));
+        } else {
             EXPECT_NE(error.find("more data"), std::string::npos) << error;
         }
-        // A member cut off at the bound leaves no file behind.
-        EXPECT_EQ(fs::exists(work.File("eoptions.ini")), unpacked.EOptionsFile);
+        // A member cut off at the bound leaves no text behind.
+        EXPECT_EQ(!unpacked.EOptionsText.empty(), unpacked.EOptionsFile);
+        EXPECT_TRUE(FilesBelow(work.Path()).empty());
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include "bench_support.h"
+#include "core/app/heap_pages.h"
 #include "core/entries/entry_preload.h"
 #include "core/options/options.h"
 #include "core/text/messages.h"
@@ -83,6 +84,8 @@ bool RunOne(unsigned count) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The heap as the desktop program has it.
+    tw::RunWithHugePageHeap(argv);
     // Off-screen unless a platform is named (QT_QPA_PLATFORM=xcb under Xvfb measures on screen).
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);

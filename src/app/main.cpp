@@ -8,6 +8,7 @@
 
 #include "app/information_switches.h"
 #include "app/startup.h"
+#include "core/app/heap_pages.h"
 #include "core/app/paths.h"
 #include "core/languages/languages.h"
 #include "core/text/messages.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     using namespace tw;
     // --help and --version answer before the application object wants a display.
     if (const std::optional<int> status = AnswerInformationSwitches(argc, argv)) return *status;
+    RunWithHugePageHeap(argv);
     // A restart waits for the old instance's end before the one-instance rule looks.
     const bool previous_ended = WaitForPreviousInstance();
     TTagwachtApplication application(argc, argv);

@@ -10,12 +10,15 @@
 
 #include "cli/cli_context.h"
 #include "cli/cli_main.h"
+#include "core/app/heap_pages.h"
 #include "core/app/paths.h"
 
 namespace {
 
 int HandOverToFullCommandLine(const std::string& command, char** argv) {
     const std::string full = tw::ExecutableDir() + "/tagwacht-cli-full";
+    // The imports and exports load the whole list; the new image starts with the heap they want.
+    tw::PrepareHugePageHeap();
     execv(full.c_str(), argv);
     std::fprintf(stderr, "tagwacht-cli: the command \"%s\" needs %s: %s\n", command.c_str(), full.c_str(),
                  std::strerror(errno));

@@ -4,8 +4,10 @@
 #include "cli/cli_main.h"
 #include "cli/importexport_commands.h"
 #include "cli/reminder_commands.h"
+#include "core/app/heap_pages.h"
 
 int main(int argc, char** argv) {
+    tw::RunWithHugePageHeap(argv);
     using namespace tw::cli;
     using tw::TDataAccess;
     using tw::TEntryFiles;

@@ -7,7 +7,8 @@
 #include "core/app/heap_pages.h"
 
 int main(int argc, char** argv) {
-    tw::RunWithHugePageHeap(argv);
+    // tagwacht-cli chose the heap for the command it handed over.
+    tw::RestoreTunables();
     using namespace tw::cli;
     using tw::TDataAccess;
     using tw::TEntryFiles;

@@ -55,9 +55,6 @@ bool PrepareHugePageHeap() {
     return true;
 }
 
-namespace {
-
-// Puts GLIBC_TUNABLES back as PrepareHugePageHeap found it; false when it had not set it.
 bool RestoreTunables() {
     const char* before = std::getenv(kTunablesBefore);
     if (!before) return false;
@@ -68,8 +65,6 @@ bool RestoreTunables() {
     unsetenv(kTunablesBefore);
     return true;
 }
-
-}  // namespace
 
 void RunWithHugePageHeap(char** argv) {
     if (RestoreTunables() || !PrepareHugePageHeap()) return;

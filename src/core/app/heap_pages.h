@@ -17,11 +17,15 @@ namespace tw {
 std::optional<std::string> TunablesWithHugePageHeap(const char* current);
 
 /// Sets GLIBC_TUNABLES for an exec of one of the program's executables, and notes the value it
-/// had, which RunWithHugePageHeap puts back in the new image so that processes it starts in turn
+/// had, which RestoreTunables puts back in the new image so that processes it starts in turn
 /// (a browser, a mail program) inherit the user's environment. False when nothing was set: the
 /// setting is made already, the system has no transparent huge pages, or the build uses a
 /// sanitizer, whose allocator ignores the setting.
 bool PrepareHugePageHeap();
+
+/// In an image started after PrepareHugePageHeap: puts GLIBC_TUNABLES back as it was. False when
+/// PrepareHugePageHeap had not set it.
+bool RestoreTunables();
 
 /// At the top of main: starts this executable anew with the same arguments and the heap on huge
 /// pages, unless PrepareHugePageHeap has nothing to set. In the image started that way it only

@@ -1,5 +1,7 @@
 #include "core/ini/ini_store.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <optional>
@@ -184,6 +186,7 @@ void TIniStore::Clear() {
     modified_ = false;
     free_frontier_ = 0;
     free_holes_.clear();
+    numbered_top_ = -1;
     read_cache_.clear();
     read_cache_section_ = SIZE_MAX;
 }
@@ -202,6 +205,7 @@ void TIniStore::TakeContent(TIniStore& other) {
     std::swap(read_cache_section_, other.read_cache_section_);
     std::swap(free_frontier_, other.free_frontier_);
     free_holes_.swap(other.free_holes_);
+    std::swap(numbered_top_, other.numbered_top_);
     std::swap(modified_, other.modified_);
     std::swap(on_disk_, other.on_disk_);
     other.Clear();
@@ -271,6 +275,7 @@ bool TIniStore::Parse(std::string bytes, std::string* error) {
                 return false;
             }
             sections_.emplace_back();
+            NoteSectionName(name);
             current = &sections_.back();
             current->Name = {static_cast<std::uint32_t>(line_start + 1),
                              static_cast<std::uint32_t>(name.size()), FoldedHash(name)};
@@ -316,6 +321,10 @@ void TIniStore::ForEachLine(const Section& section, Visit visit) const {
                     [&](std::string_view line, size_t) { return visit(line); });
 }
 
+void TIniStore::NoteSectionName(std::string_view name) {
+    if (std::optional<long long> number = DecimalName(name)) numbered_top_ = std::max(numbered_top_, *number);
+}
+
 TIniStore::Section* TIniStore::FindSection(std::string_view name) {
     // Readers ask for many keys of one section in a row.
     if (last_section_ < sections_.size() && !sections_[last_section_].Erased &&
@@ -336,6 +345,7 @@ TIniStore::Section& TIniStore::SectionForWrite(std::string_view name) {
     if (HasLineBreak(name)) return SectionForWrite(WithoutLineBreaks(name));
     if (Section* found = FindSection(name)) return *found;
     sections_.emplace_back();
+    NoteSectionName(name);
     Section& section = sections_.back();
     section.Name.Offset = static_cast<std::uint32_t>(extra_.size()) | kInExtra;
     section.Name.Length = static_cast<std::uint32_t>(name.size());
@@ -411,7 +421,7 @@ long long TIniStore::LowestFreeNumber() const {
         if (!SectionExists(std::to_string(hole))) return hole;
         free_holes_.erase(free_holes_.begin());
     }
-    while (SectionExists(std::to_string(free_frontier_))) ++free_frontier_;
+    while (free_frontier_ <= numbered_top_ && SectionExists(std::to_string(free_frontier_))) ++free_frontier_;
     return free_frontier_;
 }
 
@@ -523,17 +533,23 @@ void TIniStore::WriteValues(std::string_view section, std::span<const TValue> va
     // its own: the section is new, no text needs its line breaks replaced, and no key is
     // repeated or holds "=" (which would make another key of the line).
     bool plain = values.size() > 0 && !HasLineBreak(section) && !FindSection(section);
-    for (auto value = values.begin(); plain && value != values.end(); ++value) {
-        plain = !HasLineBreak(value->Key) && !HasLineBreak(value->Value) &&
-                value->Key.find('=') == std::string_view::npos;
-        for (auto other = values.begin(); plain && other != value; ++other)
-            plain = !FoldedEqual(other->Key, value->Key);
+    // Keys with different tags differ; only keys that share one are compared.
+    std::array<std::uint32_t, 64> tags;
+    const bool tagged = values.size() <= tags.size();
+    for (size_t i = 0; plain && i < values.size(); ++i) {
+        const TValue& value = values[i];
+        plain = !HasLineBreak(value.Key) && !HasLineBreak(value.Value) &&
+                value.Key.find('=') == std::string_view::npos;
+        if (tagged) tags[i] = KeyTag(value.Key);
+        for (size_t j = 0; plain && j < i; ++j)
+            plain = (tagged && tags[j] != tags[i]) || !FoldedEqual(values[j].Key, value.Key);
     }
     if (!plain) {
         for (const TValue& value : values) WriteString(section, value.Key, value.Value);
         return;
     }
     Section& s = sections_.emplace_back();
+    NoteSectionName(section);
     s.Name.Offset = static_cast<std::uint32_t>(extra_.size()) | kInExtra;
     s.Name.Length = static_cast<std::uint32_t>(section.size());
     s.Name.Hash = FoldedHash(section);

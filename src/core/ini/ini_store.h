@@ -165,6 +165,7 @@ class TIniStore {
     std::string_view LineText(const Line& line) const;
     std::string_view KeyOf(const Line& line) const;
     Line MakeLine(std::string_view text);
+    void NoteSectionName(std::string_view name);
     Section* FindSection(std::string_view name);
     const Section* FindSection(std::string_view name) const;
     Section& SectionForWrite(std::string_view name);
@@ -191,6 +192,9 @@ class TIniStore {
     // Every decimal section name below free_frontier_ exists or is in free_holes_.
     mutable long long free_frontier_ = 0;
     mutable std::set<long long> free_holes_;
+    // No section was ever named by the decimal text of a number above this one, so the search
+    // for a free number needs no look-up beyond it.
+    long long numbered_top_ = -1;
     bool modified_ = false;
     int deferred_ = 0;
     unsigned new_file_mode_ = 0666;

@@ -295,6 +295,8 @@ TEST(IniStore, WriteValuesGivesWhatWritingKeyByKeyGives) {
         {"a key holding =", "5", {{"K=1", "v"}, {"K", "w"}}},
         {"a new name with a line break", "6\n7", {{"K", "v"}}},
         {"no values", "8", {}},
+        {"keys of one length and ends", "9", {{"REM_T1", "1"}, {"REM_T2", "0"}, {"rem_t1", "0"}}},
+        {"keys apart only by the case of an accent", "10", {{"K\xC3\xA4se", "1"}, {"K\xC3\x84se", "2"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -329,6 +331,31 @@ TEST(IniStore, WriteValuesGivesWhatWritingKeyByKeyGives) {
         keywise.EraseSection(c.section);
         EXPECT_EQ(quick.ToText(), keywise.ToText());
     }
+}
+
+// The number for a new entry: the lowest whose decimal text names no section, whichever way the
+// sections came (read, written key by key, written whole, erased).
+TEST(IniStore, LowestFreeNumberSeesEverySectionAddedOrErased) {
+    TIniStore store;
+    ASSERT_TRUE(store.Parse("[0]\r\nA=1\r\n[007]\r\nA=1\r\n[2]\r\nA=1\r\n"));
+    EXPECT_EQ(store.LowestFreeNumber(), 1);  // "007" is not the text of 7
+    store.WriteString("1", "A", "1");
+    EXPECT_EQ(store.LowestFreeNumber(), 3);
+    const TIniStore::TValue value[] = {{"A", "1"}};
+    store.WriteValues("3", value);
+    EXPECT_EQ(store.LowestFreeNumber(), 4);
+    // Past the highest number so far: sections written after that still count.
+    store.WriteValues("4", value);
+    EXPECT_EQ(store.LowestFreeNumber(), 5);
+    store.WriteString("5", "A", "1");
+    store.WriteValues("6", value);
+    EXPECT_EQ(store.LowestFreeNumber(), 7);
+    store.EraseSection("2");
+    EXPECT_EQ(store.LowestFreeNumber(), 2);
+    store.WriteString("2", "A", "1");
+    EXPECT_EQ(store.LowestFreeNumber(), 7);
+    store.WriteString("7", "A", "1");
+    EXPECT_EQ(store.LowestFreeNumber(), 8);
 }
 
 // Many new sections written whole, read key by key as loading reads them, and written back.

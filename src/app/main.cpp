@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
     // --help and --version answer before the application object wants a display.
     if (const std::optional<int> status = AnswerInformationSwitches(argc, argv)) return *status;
     RunWithHugePageHeap(argv);
+    ShareTheMainHeap();
     // A restart waits for the old instance's end before the one-instance rule looks.
     const bool previous_ended = WaitForPreviousInstance();
     TTagwachtApplication application(argc, argv);

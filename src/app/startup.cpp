@@ -1,8 +1,6 @@
 #include "app/startup.h"
 
-#include <algorithm>
 #include <cstdlib>
-#include <optional>
 
 #include <QFileInfo>
 #include <QThread>
@@ -39,13 +37,6 @@ namespace {
 constexpr int kHandOverTimeoutMs = 5000;
 constexpr long long kStartupWaitMs = 300;
 
-// The wait counts from the launch, so that starting anew with the huge-page heap and making the
-// application object use up part of it instead of adding to it.
-unsigned long StartupWaitLeftMs(std::optional<long long> age_ms) {
-    if (!age_ms) return kStartupWaitMs;
-    return static_cast<unsigned long>(std::clamp(kStartupWaitMs - *age_ms, 0LL, kStartupWaitMs));
-}
-
 // Archive paths among the arguments (the desktop opens .twf files with the program).
 QStringList ArchiveArguments(const QStringList& arguments) {
     QStringList archives;
@@ -69,7 +60,9 @@ int RunDesktopProgram(QApplication& application, const QStringList& arguments) {
     // files in between and loading them needs no repair and no message.
     TEntryPreload preload(settings.DataDir);
     settings.Preload = &preload;
-    QThread::msleep(StartupWaitLeftMs(ProcessAgeMs()));
+    // The wait counts from the launch, so that starting anew with the huge-page heap and making
+    // the application object use up part of it instead of adding to it.
+    QThread::msleep(static_cast<unsigned long>(MsLeftSinceLaunch(kStartupWaitMs)));
     const bool start_hidden = HasSwitch(arguments, QStringLiteral("autostart"));
     const QStringList archives = ArchiveArguments(arguments);
 

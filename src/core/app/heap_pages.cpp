@@ -1,5 +1,6 @@
 #include "core/app/heap_pages.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -72,5 +73,7 @@ void RunWithHugePageHeap(char** argv) {
     // Not started anew: the program runs on with small pages.
     RestoreTunables();
 }
+
+void ShareTheMainHeap() { mallopt(M_ARENA_MAX, 1); }
 
 }  // namespace tw

@@ -32,4 +32,9 @@ bool RestoreTunables();
 /// puts the environment back as it was. When the exec fails the program goes on as it is.
 void RunWithHugePageHeap(char** argv);
 
+/// Lets every thread allocate from malloc's main heap, the one on huge pages. The desktop program
+/// loads its entries ahead on a thread of their own, and they live on in the main thread; in a
+/// heap of that thread they take half as long again to allocate. Call before any thread starts.
+void ShareTheMainHeap();
+
 }  // namespace tw

@@ -3,6 +3,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -43,6 +44,12 @@ std::optional<long long> ProcessAgeMs() {
     const long long start_ms =
         static_cast<long long>(*start * 1000 / static_cast<unsigned long long>(ticks_per_second));
     return now_ms >= start_ms ? now_ms - start_ms : 0;
+}
+
+long long MsLeftSinceLaunch(long long total_ms) {
+    const std::optional<long long> age = ProcessAgeMs();
+    if (!age) return total_ms;
+    return std::clamp(total_ms - *age, 0LL, total_ms);
 }
 
 }  // namespace tw

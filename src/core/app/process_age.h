@@ -15,4 +15,8 @@ std::optional<unsigned long long> StartTicksOfStatLine(std::string_view line);
 /// Nothing when the system does not tell.
 std::optional<long long> ProcessAgeMs();
 
+/// What is left of a span of total_ms that began with the launch of this process: between 0 and
+/// total_ms, all of it when the age is not known.
+long long MsLeftSinceLaunch(long long total_ms);
+
 }  // namespace tw

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "core/entries/entry_files.h"
+#include "core/entries/remember_read_ahead.h"
 #include "core/languages/languages.h"
 #include "core/languages/text_ids.h"
 #include "core/text/files.h"
@@ -53,10 +54,14 @@ bool TTWEntries::Load(TIniStore& entries_ini, const std::vector<std::string>& na
     Clear();
     entries_.reserve(names.size());
     last_index_.reserve(names.size());
+    std::vector<std::optional<int>> ids(count);
+    for (size_t i = 0; i < count; ++i) ids[i] = SectionId(names[i]);
+    std::optional<TRememberReadAhead> ahead;
+    if constexpr (ReadOne::kReadsAhead) ahead.emplace(read_one.Reminders(), ids);
     for (size_t i = 0; i < count; ++i) {
         const std::string& name = names[i];
         entries_ini.WriteBackPoint();
-        std::optional<int> id = SectionId(name);
+        const std::optional<int>& id = ids[i];
         if (!id) {
             if (AbandonQuietRead()) return false;
             // Not a section the program writes; it stays in the file and is not shown.
@@ -64,7 +69,7 @@ bool TTWEntries::Load(TIniStore& entries_ini, const std::vector<std::string>& na
             continue;
         }
         auto entry = std::make_unique<TTWEntry>();
-        TReadEntryResult result = read_one(*entry, *id);
+        TReadEntryResult result = read_one(*entry, *id, ahead ? ahead->Settings(i) : nullptr);
         if (result == TReadEntryResult::Valid) {
             entries_.push_back(std::move(entry));
             Index(entries_.size() - 1);
@@ -78,18 +83,28 @@ bool TTWEntries::Load(TIniStore& entries_ini, const std::vector<std::string>& na
 
 namespace {
 
+// The readers of one entry for Load; known is what TRememberReadAhead read of the reminder
+// settings in the store Reminders() gives (nullptr: read them here). Only stores that nothing
+// else reads meanwhile are read ahead: the program's own files may be read by whatever the window
+// messages handled during a load set off.
 struct ReadOwn {
     TTWIniFiles* Files;
     static constexpr bool StopsOnInvalid = true;
-    TReadEntryResult operator()(TTWEntry& entry, int id) const { return ReadEntry(entry, id, *Files); }
+    static constexpr bool kReadsAhead = false;
+    TIniStore& Reminders() const { return Files->EOptionsIni; }
+    TReadEntryResult operator()(TTWEntry& entry, int id, const TRememberSettings* known) const {
+        return ReadEntry(entry, id, *Files, known);
+    }
 };
 
 struct ReadOther {
     TIniStore* Entries;
-    TIniStore* Reminders;
+    TIniStore* Reminders_;
     static constexpr bool StopsOnInvalid = false;
-    TReadEntryResult operator()(TTWEntry& entry, int id) const {
-        return ReadEntry(entry, id, *Entries, *Reminders);
+    static constexpr bool kReadsAhead = true;  // the unpacked files of an archive
+    TIniStore& Reminders() const { return *Reminders_; }
+    TReadEntryResult operator()(TTWEntry& entry, int id, const TRememberSettings* known) const {
+        return ReadEntry(entry, id, *Entries, *Reminders_, known);
     }
 };
 
@@ -97,10 +112,12 @@ struct ReadOther {
 // entry ends it (the usual loading moves the entry aside and reports it).
 struct ReadOwnQuietly {
     TIniStore* Entries;
-    TIniStore* Reminders;
+    TIniStore* Reminders_;
     static constexpr bool StopsOnInvalid = true;
-    TReadEntryResult operator()(TTWEntry& entry, int id) const {
-        const TReadEntryResult result = ReadEntry(entry, id, *Entries, *Reminders);
+    static constexpr bool kReadsAhead = true;  // the stores read ahead of the start
+    TIniStore& Reminders() const { return *Reminders_; }
+    TReadEntryResult operator()(TTWEntry& entry, int id, const TRememberSettings* known) const {
+        const TReadEntryResult result = ReadEntry(entry, id, *Entries, *Reminders_, known);
         // Loading the own files forgets a picture that is no longer there.
         if (!entry.Image.empty() && !FileExists(entry.Image)) entry.Image.clear();
         return result;

@@ -28,7 +28,8 @@ std::string Quoted(const std::string& section) { return " \"" + section + "\""; 
 
 bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
-TReadEntryResult ReadEntryFrom(TTWEntry& entry, int id, TIniStore& e, TIniStore& r, TTWIniFiles* own) {
+TReadEntryResult ReadEntryFrom(TTWEntry& entry, int id, TIniStore& e, TIniStore& r, TTWIniFiles* own,
+                               const TRememberSettings* known) {
     entry = TTWEntry{};
     entry.Id = id;
     const std::string s = std::to_string(id);
@@ -64,13 +65,19 @@ TReadEntryResult ReadEntryFrom(TTWEntry& entry, int id, TIniStore& e, TIniStore&
     entry.EmailText = ReadStringChecked(e, s, "EMAIL_text", 100000);
     if (e.ValueExists(s, "EMAIL_subject")) entry.EmailSubject = ReadStringChecked(e, s, "EMAIL_subject", 255);
     // A quiet reading leaves the subject blank: the language may not be loaded yet.
-    if (IsBlank(entry.EmailSubject) && !ReadingQuietly()) entry.EmailSubject = GetText(kTextDefaultMailSubject);
+    if (IsBlank(entry.EmailSubject) && !ReadingQuietly())
+        entry.EmailSubject = GetText(kTextDefaultMailSubject);
     entry.EmailOnly = ReadBoolChecked(e, s, "EMAIL_only");
     entry.NetSendServer = e.ReadString(s, "NetSendServer", "");
     entry.NetSendRecp = e.ReadString(s, "NetSendRecp", "");
 
-    entry.RememberOptions = ReadRememberOptions(r, s);
-    entry.RememberTimes = ReadRememberTimes(r, s);
+    if (known) {
+        entry.RememberOptions = known->Options;
+        entry.RememberTimes = known->Times;
+    } else {
+        entry.RememberOptions = ReadRememberOptions(r, s);
+        entry.RememberTimes = ReadRememberTimes(r, s);
+    }
 
     if (IsValid(entry)) return TReadEntryResult::Valid;
     if (AbandonQuietRead()) return TReadEntryResult::Invalid;
@@ -131,12 +138,13 @@ void WriteRememberTimes(TRememberTimes times, TIniStore& store, std::string_view
     for (TRememberTime t : kTimeWriteOrder) store.WriteBool(section, kTimeKeys[t], times.Has(t));
 }
 
-TReadEntryResult ReadEntry(TTWEntry& entry, int id, TTWIniFiles& files) {
-    return ReadEntryFrom(entry, id, files.EntriesIni, files.EOptionsIni, &files);
+TReadEntryResult ReadEntry(TTWEntry& entry, int id, TTWIniFiles& files, const TRememberSettings* known) {
+    return ReadEntryFrom(entry, id, files.EntriesIni, files.EOptionsIni, &files, known);
 }
 
-TReadEntryResult ReadEntry(TTWEntry& entry, int id, TIniStore& entries, TIniStore& reminders) {
-    return ReadEntryFrom(entry, id, entries, reminders, nullptr);
+TReadEntryResult ReadEntry(TTWEntry& entry, int id, TIniStore& entries, TIniStore& reminders,
+                           const TRememberSettings* known) {
+    return ReadEntryFrom(entry, id, entries, reminders, nullptr, known);
 }
 
 bool IsValid(const TTWEntry& entry) {

@@ -18,13 +18,22 @@ enum class TReadEntryResult {
     Invalid,
 };
 
+/// An entry's reminder settings, as eoptions.ini holds them.
+struct TRememberSettings {
+    TRememberOptions Options;
+    TRememberTimes Times;
+};
+
 /// Fills the entry from the program's own files (entries.ini and eoptions.ini), repairing and
-/// reporting missing or damaged keys.
-TReadEntryResult ReadEntry(TTWEntry& entry, int id, TTWIniFiles& files);
+/// reporting missing or damaged keys. With known, the reminder settings read ahead from
+/// eoptions.ini (TRememberReadAhead) are taken and that file is not read.
+TReadEntryResult ReadEntry(TTWEntry& entry, int id, TTWIniFiles& files,
+                           const TRememberSettings* known = nullptr);
 
 /// Fills the entry from other stores (the unpacked files of an archive). Picture paths are kept
-/// even when the file is missing; an invalid entry is reported and left alone.
-TReadEntryResult ReadEntry(TTWEntry& entry, int id, TIniStore& entries, TIniStore& reminders);
+/// even when the file is missing; an invalid entry is reported and left alone. known as above.
+TReadEntryResult ReadEntry(TTWEntry& entry, int id, TIniStore& entries, TIniStore& reminders,
+                           const TRememberSettings* known = nullptr);
 
 /// Writes the entry to entries.ini and eoptions.ini (in memory; the files are written at their
 /// next write-back point). Sets the occurrence mark of the entry's current age.

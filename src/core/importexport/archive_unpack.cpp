@@ -166,12 +166,15 @@ bool ExtractMember(archive* a, const std::string& name, const std::string& path,
 }
 
 // Reads the current member into text; a member larger than the largest text an INI store takes
-// is refused before it fills the memory.
+// is refused before it fills the memory. The size the archive states (0: none) is only a hint for
+// the room to reserve; the data decide.
 bool ReadMemberText(archive* a, const std::string& name, const TUnpackLimits& limits, std::uint64_t* total,
-                    std::vector<char>& buffer, std::string* text, std::string* error) {
+                    std::vector<char>& buffer, std::uint64_t stated_size, std::string* text,
+                    std::string* error) {
     TUnpackLimits bounded = limits;
     bounded.MaxMemberBytes = std::min<std::uint64_t>(limits.MaxMemberBytes, TIniStore::kMaxTextBytes);
     text->clear();
+    text->reserve(static_cast<size_t>(std::min(stated_size, bounded.MaxMemberBytes)));
     auto sink = [&](std::string_view bytes) {
         text->append(bytes);
         return true;
@@ -245,26 +248,20 @@ bool UnpackArchive(const std::string& file_name, const std::string& images_dir, 
             *error = MemberText(name) + " is refused: it is a link, a folder or no plain file.";
             return false;
         }
-        const bool sized = archive_entry_size_is_set(entry);
-        if (sized && static_cast<std::uint64_t>(archive_entry_size(entry)) > limits.MaxMemberBytes) {
+        const std::uint64_t stated_size =
+            archive_entry_size_is_set(entry) ? static_cast<std::uint64_t>(archive_entry_size(entry)) : 0;
+        if (stated_size > limits.MaxMemberBytes) {
             *error = MemberText(name) + " unpacks to more data than an archive of the program can hold.";
             return false;
         }
-        // The stated size is only a hint for the room to reserve; the data decide.
-        const size_t hint =
-            sized ? static_cast<size_t>(std::min<std::uint64_t>(
-                        static_cast<std::uint64_t>(archive_entry_size(entry)), limits.MaxMemberBytes))
-                  : 0;
         bool ok = true;
         switch (kind) {
         case TArchiveMember::EntriesFile:
-            unpacked->EntriesText.reserve(std::min<size_t>(hint, TIniStore::kMaxTextBytes));
-            ok = ReadMemberText(a, name, limits, &total, buffer, &unpacked->EntriesText, error);
+            ok = ReadMemberText(a, name, limits, &total, buffer, stated_size, &unpacked->EntriesText, error);
             unpacked->EntriesFile = ok;
             break;
         case TArchiveMember::EOptionsFile:
-            unpacked->EOptionsText.reserve(std::min<size_t>(hint, TIniStore::kMaxTextBytes));
-            ok = ReadMemberText(a, name, limits, &total, buffer, &unpacked->EOptionsText, error);
+            ok = ReadMemberText(a, name, limits, &total, buffer, stated_size, &unpacked->EOptionsText, error);
             unpacked->EOptionsFile = ok;
             break;
         case TArchiveMember::Picture:

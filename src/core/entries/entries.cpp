@@ -85,13 +85,12 @@ namespace {
 
 // The readers of one entry for Load; known is what TRememberReadAhead read of the reminder
 // settings in the store Reminders() gives (nullptr: read them here). Only stores that nothing
-// else reads meanwhile are read ahead: the program's own files may be read by whatever the window
-// messages handled during a load set off.
+// else reads meanwhile are read ahead (kReadsAhead): the program's own files may be read by
+// whatever the window messages handled during a load set off.
 struct ReadOwn {
     TTWIniFiles* Files;
     static constexpr bool StopsOnInvalid = true;
     static constexpr bool kReadsAhead = false;
-    TIniStore& Reminders() const { return Files->EOptionsIni; }
     TReadEntryResult operator()(TTWEntry& entry, int id, const TRememberSettings* known) const {
         return ReadEntry(entry, id, *Files, known);
     }

@@ -126,5 +126,37 @@ TEST_F(DailyJobAndDesktop, TheJobSelectsNothingTheDesktopRemindedOfToday) {
     EXPECT_TRUE(job.Names.empty());
 }
 
+// "Jetzt erinnern" shows what `tagwacht-cli due --now` lists on the same folder, each entry once,
+// also after the start's check has shown the day's reminders: the entry of unknown year stays
+// unhandled on its day, and the entry caught up at the start is handled by then.
+TEST_F(DailyJobAndDesktop, RemindNowShowsWhatDueNowLists) {
+    const std::vector<TFixtureEntry> entries = {
+        {"Heute", "11.12.1980"},  {"Ohne Jahr", "11.12.9999"},
+        {"Morgen", "12.12.1980"}, {"Verpasst", "06.12.1980", {}, {}, {}, true},
+        {"Später", "30.12.1980"},
+    };
+    TMainWindowFixture fixture(entries);
+    TfMain& window = fixture.Window();
+    TRecordingStarter starter;
+    window.Check().SetReminderStarter(&starter);
+    fixture.App().Options.ProgramOptions.Updatecheck = false;
+    fixture.App().Options.ProgramOptions.AutoTimeSync = false;
+
+    window.Check().CheckTick();
+    ASSERT_EQ(starter.Names, (std::vector<std::string>{"Heute", "Ohne Jahr", "Morgen", "Verpasst"}));
+    for (size_t i = 0; i < window.Check().DueEntries().Count(); ++i)
+        MarkReminded(window.Check().DueEntries()[i], fixture.App().IniFiles());
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        starter.Names.clear();
+        window.Action("MainMenu_Programm_RememberNow")->trigger();
+        const TCliRun cli = RunCli(fixture.DataDir().Path(), "due --now");
+        ASSERT_EQ(cli.Status, 0) << cli.Err;
+        EXPECT_EQ(cli.Names, (std::vector<std::string>{"Heute", "Ohne Jahr", "Morgen"}));
+        EXPECT_EQ(starter.Names, cli.Names);
+    }
+}
+
 }  // namespace
 }  // namespace tw::test

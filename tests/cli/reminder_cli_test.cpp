@@ -9,6 +9,7 @@
 #include <csignal>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -176,10 +177,10 @@ class ReminderCli : public ::testing::Test {
     // Runs tagwacht-cli as its own process on the fixed date.
     TRun Cli(const std::string& arguments) {
         TTempDir scratch;
-        std::string command = "XDG_CONFIG_HOME='" + config_.Path() + "' " + FixedClockPrefix(kFakeNow) + "'" +
-                              TAGWACHT_CLI + "' --data-dir '" + data_.Path() + "' --program-dir '" +
-                              TAGWACHT_RESOURCE_DIR + "' " + arguments + " >'" + scratch.File("out") +
-                              "' 2>'" + scratch.File("err") + "'";
+        std::string command = locale_ + " XDG_CONFIG_HOME='" + config_.Path() + "' " +
+                              FixedClockPrefix(kFakeNow) + "'" + TAGWACHT_CLI + "' --data-dir '" +
+                              data_.Path() + "' --program-dir '" + TAGWACHT_RESOURCE_DIR + "' " + arguments +
+                              " >'" + scratch.File("out") + "' 2>'" + scratch.File("err") + "'";
         TRun run;
         int raw = std::system(command.c_str());
         run.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -197,6 +198,7 @@ class ReminderCli : public ::testing::Test {
 
     TTempDir data_;
     TTempDir config_;
+    std::string locale_;  // variables naming the user's locale, put before the command
 };
 
 TEST_F(ReminderCli, DueListsTheSelectionWithItsSentencesAndMarksNothing) {
@@ -231,6 +233,33 @@ TEST_F(ReminderCli, DueListsTheSelectionWithItsSentencesAndMarksNothing) {
         }
     }
     EXPECT_FALSE(FileExists(config_.File("autostart/Tagwacht6.desktop")));
+}
+
+// With no options.ini yet, the command line speaks the desktop's language, as the desktop
+// program's first start does, and stores that choice for both.
+TEST_F(ReminderCli, FirstStartSpeaksTheDesktopsLanguage) {
+    struct Case {
+        const char* locale;
+        const char* language;
+        const char* first_line;
+    } cases[] = {
+        {"LANG=en_GB.UTF-8", "english.twl", "0\tAnna Berger\tAnna Berger has a birthday today.\n"},
+        {"LC_ALL= LC_MESSAGES=en_US.UTF-8 LANG=de_DE.UTF-8", "english.twl",
+         "0\tAnna Berger\tAnna Berger has a birthday today.\n"},
+        {"LC_ALL=fr_FR.UTF-8 LANG=en_GB.UTF-8", "german.twl",
+         "0\tAnna Berger\tAnna Berger hat heute Geburtstag.\n"},
+        {"LC_ALL= LC_MESSAGES= LANG=", "german.twl", "0\tAnna Berger\tAnna Berger hat heute Geburtstag.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        std::remove(data_.File("options.ini").c_str());
+        locale_ = c.locale;
+        TRun run = Cli("due");
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        EXPECT_EQ(run.Out.substr(0, run.Out.find('\n') + 1), c.first_line) << run.Out;
+        EXPECT_NE(ReadFile(data_.File("options.ini")).find(std::string("CurrentLang=") + c.language + "\r\n"),
+                  std::string::npos);
+    }
 }
 
 // The same data folder, its options pointing at an SMTP server of the test's own on loopback.

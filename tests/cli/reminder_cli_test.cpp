@@ -249,7 +249,8 @@ TEST_F(ReminderCli, FirstStartSpeaksTheDesktopsLanguage) {
         const char* language;
         const char* first_line;
     } cases[] = {
-        {"LANG=en_GB.UTF-8", "english.twl", "0\tAnna Berger\tAnna Berger has a birthday today.\n"},
+        {"LC_ALL= LC_MESSAGES= LANG=en_GB.UTF-8", "english.twl",
+         "0\tAnna Berger\tAnna Berger has a birthday today.\n"},
         {"LC_ALL= LC_MESSAGES=en_US.UTF-8 LANG=de_DE.UTF-8", "english.twl",
          "0\tAnna Berger\tAnna Berger has a birthday today.\n"},
         {"LC_ALL=fr_FR.UTF-8 LANG=en_GB.UTF-8", "german.twl",

@@ -29,6 +29,13 @@ class TRecordingStarter : public TReminderStarter {
     std::vector<std::string> Names;
 };
 
+// The window's checks hand what they select to the starter; the start tasks stay off the network.
+void RecordReminders(TMainWindowFixture& fixture, TRecordingStarter& starter) {
+    fixture.Window().Check().SetReminderStarter(&starter);
+    fixture.App().Options.ProgramOptions.Updatecheck = false;
+    fixture.App().Options.ProgramOptions.AutoTimeSync = false;
+}
+
 struct TCliRun {
     int Status = -1;
     std::vector<std::string> Names;  ///< the second column of each line
@@ -85,9 +92,7 @@ TEST_F(DailyJobAndDesktop, TheDesktopSelectsNothingTheJobRemindedOfToday) {
         ASSERT_TRUE(fixture.App().Options.ProgramOptions.OnceDay);
         TfMain& window = fixture.Window();
         TRecordingStarter starter;
-        window.Check().SetReminderStarter(&starter);
-        fixture.App().Options.ProgramOptions.Updatecheck = false;
-        fixture.App().Options.ProgramOptions.AutoTimeSync = false;
+        RecordReminders(fixture, starter);
         window.Check().CheckTick();
         if (job_ran_first) {
             ASSERT_EQ(job.Status, 0) << job.Err;
@@ -104,9 +109,7 @@ TEST_F(DailyJobAndDesktop, TheJobSelectsNothingTheDesktopRemindedOfToday) {
     ASSERT_TRUE(fixture.App().Options.ProgramOptions.OnceDay);
     TfMain& window = fixture.Window();
     TRecordingStarter starter;
-    window.Check().SetReminderStarter(&starter);
-    fixture.App().Options.ProgramOptions.Updatecheck = false;
-    fixture.App().Options.ProgramOptions.AutoTimeSync = false;
+    RecordReminders(fixture, starter);
     window.Check().CheckTick();
     ASSERT_EQ(starter.Names, (std::vector<std::string>{"Heute", "Morgen"}));
 
@@ -138,9 +141,7 @@ TEST_F(DailyJobAndDesktop, RemindNowShowsWhatDueNowLists) {
     TMainWindowFixture fixture(entries);
     TfMain& window = fixture.Window();
     TRecordingStarter starter;
-    window.Check().SetReminderStarter(&starter);
-    fixture.App().Options.ProgramOptions.Updatecheck = false;
-    fixture.App().Options.ProgramOptions.AutoTimeSync = false;
+    RecordReminders(fixture, starter);
 
     window.Check().CheckTick();
     ASSERT_EQ(starter.Names, (std::vector<std::string>{"Heute", "Ohne Jahr", "Morgen", "Verpasst"}));

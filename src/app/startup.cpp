@@ -73,7 +73,7 @@ int RunDesktopProgram(QApplication& application, const QStringList& arguments) {
         if (!archives.isEmpty() && HandOverToRunningInstance(archives, kHandOverTimeoutMs)) return 0;
         if (start_hidden) return 0;
         const std::string prompt =
-            "Tagwacht läuft bereits. Ein neue Instanz starten? (Nicht empfohlen!!)\r\n"
+            "Tagwacht läuft bereits. Eine neue Instanz starten? (Nicht empfohlen!!)\r\n"
             "Tagwacht is already running. Start a new instance? (Not recommended!!)";
         if (PlainMessageBox(prompt, TMsgButtons::YesNo, TMsgIcon::Information) != TMsgAnswer::Yes) return 0;
     }

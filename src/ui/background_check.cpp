@@ -57,8 +57,7 @@ void TBackgroundCheck::RunStartTasks() {
 
 void TBackgroundCheck::RemindNow() {
     if (!main_window_enabled_()) return;
-    due_.Clear();
-    SelectDueEntries(app_.Entries(), app_.IniFiles(), app_.Options, false, due_);
+    SelectDueNow(app_.Entries(), app_.IniFiles(), app_.Options, due_);
     IsNewDay(app_.LastCheck);
     if (due_.Count() == 0)
         Messages().MsgBox(GetText(kTextNothingDue), TMsgButtons::Ok, TMsgIcon::Information);

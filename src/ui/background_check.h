@@ -42,7 +42,8 @@ class TBackgroundCheck : public QObject {
 
     /// One tick of the check timer.
     void CheckTick();
-    /// "Jetzt erinnern": selects with the once-a-day rule off and shows what is due, or text 141.
+    /// "Jetzt erinnern": selects as `tagwacht-cli due --now` does (SelectDueNow) and shows what
+    /// is due, or text 141.
     void RemindNow();
 
   private:

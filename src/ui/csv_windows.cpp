@@ -210,7 +210,7 @@ void TfImportCSV::CreateControls() {
     const QString captions[] = {
         QStringLiteral("Optimales Format der Datei wäre \"Feld1\";\"Feld2\";\"Feld3\""),
         QStringLiteral("Tagwacht versucht jedoch so gut wie möglich, auch andere Formate zu"),
-        QStringLiteral("interpretieren und auszuwerten. Sollte das Fehlsclagen passen Sie die Datei bitte"),
+        QStringLiteral("interpretieren und auszuwerten. Sollte das fehlschlagen, passen Sie die Datei bitte"),
         QStringLiteral("entsprechend an. Mehr dazu finden Sie in der Hilfe."),
     };
     for (int i = 0; i < 4; ++i) middle->addWidget(NewLabel(this, names[i], captions[i]));

@@ -71,7 +71,7 @@ TfDetails::~TfDetails() {
 }
 
 void TfDetails::CreateControls() {
-    auto* header = NewDialogHeader(this, "Oben_Titel", QStringLiteral("Eintragdetails"), "Oben_Caption",
+    auto* header = NewDialogHeader(this, "Oben_Titel", QStringLiteral("Eintragsdetails"), "Oben_Caption",
                                    QStringLiteral("Hier sehen Sie mehr Details zu dem ausgewählten Eintrag"),
                                    "Oben_Logo");
 

@@ -40,7 +40,9 @@ void TGiftTipsView::ShowGiftTips(QTextBrowser* browser, bool single_entry, const
         CancelPending(browser);
         // Pictures named without a folder in the product list live in the gift-tips folder.
         browser->setSearchPaths({QString::fromStdString(tips_.Folder())});
-        std::string separator = QLocale().decimalPoint().toStdString();
+        // Prices read as the program's language writes them, not as the desktop's locale would.
+        const QLocale locale = locale_name_.isEmpty() ? QLocale() : QLocale(locale_name_);
+        const std::string separator = locale.decimalPoint().toStdString();
         browser->setHtml(QString::fromStdString(tips_.BuildPage(tips_.Columns, single_entry, separator)));
         return;
     }

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <functional>
 
 #include "core/gifttips/gift_tips.h"
@@ -31,6 +32,10 @@ class TGiftTipsView : public QObject {
     /// After a resize of the main window: redraws its view when the width class changed.
     void AdjustToWidth(QTextBrowser* browser);
 
+    /// The locale whose decimal separator the prices take ("en_GB", the language file's Locale);
+    /// empty: the desktop's.
+    void SetLocale(const std::string& name) { locale_name_ = QString::fromStdString(name); }
+
     /// Milliseconds without progress after which a shop request gives up (connect or read).
     void SetTimeout(int milliseconds) { timeout_ms_ = milliseconds; }
 
@@ -43,6 +48,7 @@ class TGiftTipsView : public QObject {
     QNetworkAccessManager* network_ = nullptr;
     QHash<QTextBrowser*, QPointer<QNetworkReply>> pending_;
     int timeout_ms_ = 15000;
+    QString locale_name_;
 };
 
 /// The host settings of a gift-tips view: no scroll bars, no frame, no text selection, no

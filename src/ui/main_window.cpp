@@ -175,7 +175,7 @@ void TfMain::CreateActions() {
     connect(update, &QAction::triggered, this, [this] {
         if (app_.Update) app_.Update->CheckForUpdate(false);
     });
-    AddAction("MainMenu_Programm_TimeSync", "&Zeit Synchronisieren", K("Ctrl+T"), nullptr)
+    AddAction("MainMenu_Programm_TimeSync", "&Zeit synchronisieren", K("Ctrl+T"), nullptr)
         ->setIcon(style->standardIcon(QStyle::SP_MediaSeekForward));
     connect(Action("MainMenu_Programm_TimeSync"), &QAction::triggered, this, [this] {
         if (hooks_.ShowTimeWindow) hooks_.ShowTimeWindow();

@@ -116,7 +116,7 @@ void TfRemember::CreateControls() {
     upper->addLayout(values, 1);
     upper->addWidget(image_, 0, Qt::AlignTop);
 
-    auto* mail_box = Named(new QGroupBox(QStringLiteral("E-Mail Versand"), middle_), "gSendMail");
+    auto* mail_box = Named(new QGroupBox(QStringLiteral("E-Mail-Versand"), middle_), "gSendMail");
     send_mail_ = NewValueLabel(mail_box, "Mitte_SendMail");
     (new QVBoxLayout(mail_box))->addWidget(send_mail_);
     auto* other_box = Named(new QGroupBox(QStringLiteral("Sonstiges"), middle_), "gSonstiges");

@@ -47,6 +47,7 @@ bool TTagwacht::Construct(const TStartupSettings& settings, const std::function<
     GiftTips.RefreshOnline(Online);
     GiftTips.LoadFiles(Session.ProgramDir);
     GiftTipsView = std::make_unique<TGiftTipsView>(GiftTips, [this] { return &Entries(); });
+    if (Session.Languages) GiftTipsView->SetLocale(Session.Languages->CurrentLocale());
 
     Engine.SetClockSetter(&ClockSetter);
     Update = std::make_unique<TTWUpdate>(Engine, Session.IniFiles.OptionsIni, Online);

@@ -9,6 +9,7 @@
 #include <csignal>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -116,10 +117,14 @@ struct TMailServer {
     std::string Password;
 };
 
+constexpr const char* kOptionsMailText = "Hallo,\\n%name% feiert am %fullnext% %event%.\\nAlter: %age%\\n";
+
 // A complete options.ini (no first-start defaults, no repairs), "Nur einmal pro Tag" on.
-void WriteOptions(const TTempDir& data, const TMailServer& server) {
+void WriteOptions(const TTempDir& data, const TMailServer& server, const std::string& language = "german.twl",
+                  const std::string& mail_text = kOptionsMailText) {
     std::string text =
-        "[Language]\r\nCurrentLang=german.twl\r\n"
+        "[Language]\r\nCurrentLang=" + language +
+        "\r\n"
         "[Program]\r\nOptionsSet=1\r\nAutostart=0\r\nThenClose=0\r\nUpdatecheck=0\r\nOnceDay=1\r\n"
         "AutoCloseRememberWindow=0\r\nAutoTimeSync=0\r\nTimeServer=\r\nDblList=0\r\nDblEmptyList=0\r\n"
         "RememberSound=\r\nSortDir=0\r\nSortColumn=1\r\n"
@@ -131,7 +136,9 @@ void WriteOptions(const TTempDir& data, const TMailServer& server) {
             "\r\nUsername=alice\r\nPassword=" + EncryptText(server.Password) + "\r\n";
     text +=
         "[RememberEMail]\r\nEMAIL_to=familie@example.org\r\nEMAIL_from=tagwacht@example.org\r\n"
-        "EMAIL_text=Hallo,\\n%name% feiert am %fullnext% %event%.\\nAlter: %age%\\n\r\n"
+        "EMAIL_text=" +
+        mail_text +
+        "\r\n"
         "EMAIL_subject=Erinnerung von Tagwacht\r\nEMAIL_only=0\r\n"
         "[RO]\r\nRO_standard=0\r\nRO_sound=1\r\nRO_speach=0\r\nRO_keyboard=0\r\nRO_email=1\r\n"
         "[RT]\r\nRT_standard=0\r\nRT_d0=1\r\nRT_d1=0\r\nRT_d2=0\r\nRT_d5=0\r\n"
@@ -176,10 +183,10 @@ class ReminderCli : public ::testing::Test {
     // Runs tagwacht-cli as its own process on the fixed date.
     TRun Cli(const std::string& arguments) {
         TTempDir scratch;
-        std::string command = "XDG_CONFIG_HOME='" + config_.Path() + "' " + FixedClockPrefix(kFakeNow) + "'" +
-                              TAGWACHT_CLI + "' --data-dir '" + data_.Path() + "' --program-dir '" +
-                              TAGWACHT_RESOURCE_DIR + "' " + arguments + " >'" + scratch.File("out") +
-                              "' 2>'" + scratch.File("err") + "'";
+        std::string command = locale_ + " XDG_CONFIG_HOME='" + config_.Path() + "' " +
+                              FixedClockPrefix(kFakeNow) + "'" + TAGWACHT_CLI + "' --data-dir '" +
+                              data_.Path() + "' --program-dir '" + TAGWACHT_RESOURCE_DIR + "' " + arguments +
+                              " >'" + scratch.File("out") + "' 2>'" + scratch.File("err") + "'";
         TRun run;
         int raw = std::system(command.c_str());
         run.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -197,6 +204,7 @@ class ReminderCli : public ::testing::Test {
 
     TTempDir data_;
     TTempDir config_;
+    std::string locale_;  // variables naming the user's locale, put before the command
 };
 
 TEST_F(ReminderCli, DueListsTheSelectionWithItsSentencesAndMarksNothing) {
@@ -231,6 +239,34 @@ TEST_F(ReminderCli, DueListsTheSelectionWithItsSentencesAndMarksNothing) {
         }
     }
     EXPECT_FALSE(FileExists(config_.File("autostart/Tagwacht6.desktop")));
+}
+
+// With no options.ini yet, the command line speaks the desktop's language, as the desktop
+// program's first start does, and stores that choice for both.
+TEST_F(ReminderCli, FirstStartSpeaksTheDesktopsLanguage) {
+    struct Case {
+        const char* locale;
+        const char* language;
+        const char* first_line;
+    } cases[] = {
+        {"LC_ALL= LC_MESSAGES= LANG=en_GB.UTF-8", "english.twl",
+         "0\tAnna Berger\tAnna Berger has a birthday today.\n"},
+        {"LC_ALL= LC_MESSAGES=en_US.UTF-8 LANG=de_DE.UTF-8", "english.twl",
+         "0\tAnna Berger\tAnna Berger has a birthday today.\n"},
+        {"LC_ALL=fr_FR.UTF-8 LANG=en_GB.UTF-8", "german.twl",
+         "0\tAnna Berger\tAnna Berger hat heute Geburtstag.\n"},
+        {"LC_ALL= LC_MESSAGES= LANG=", "german.twl", "0\tAnna Berger\tAnna Berger hat heute Geburtstag.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        std::remove(data_.File("options.ini").c_str());
+        locale_ = c.locale;
+        TRun run = Cli("due");
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        EXPECT_EQ(run.Out.substr(0, run.Out.find('\n') + 1), c.first_line) << run.Out;
+        EXPECT_NE(ReadFile(data_.File("options.ini")).find(std::string("CurrentLang=") + c.language + "\r\n"),
+                  std::string::npos);
+    }
 }
 
 // The same data folder, its options pointing at an SMTP server of the test's own on loopback.
@@ -315,6 +351,37 @@ TEST_F(RemindCli, SendsTheMailsMarksAndStaysQuietTheSameDay) {
     EXPECT_FALSE(FileExists(records_.File("3.envelope")));
     EXPECT_EQ(ReadFile(data_.File("entries.ini")), entries);
     EXPECT_EQ(ReadFile(data_.File("rem.ini")), rem);
+}
+
+// No mail text written: the mail still says who, which occasion, when and how old, in the
+// program's language, under that language's default subject (options.ini holds the German one).
+TEST_F(RemindCli, EmptyMailTextSendsTheLanguagesDefaultText) {
+    StartServer({});
+    struct Case {
+        const char* language;
+        const char* subject;
+        const char* body;
+    } cases[] = {
+        {"german.twl", "Erinnerung von Tagwacht",
+         "Bernd Krause hat in einer Woche Hochzeitstag (am 10.05.2024).\r\n\r\nDatum: 10.05.2000\r\n"
+         "Alter: 23 Jahre und 11 Monate\r\n\r\nDiese Erinnerung hat Tagwacht gesendet.\r\n"},
+        {"english.twl", "Reminder from Tagwacht",
+         "Bernd Krause: Wedding anniversary in one week (on 10.05.2024).\r\n\r\nDate: 10.05.2000\r\n"
+         "Age: 23 years and 11 months\r\n\r\nThis reminder was sent by Tagwacht.\r\n"},
+    };
+    int mails = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        WriteEntries(data_);
+        WriteOptions(data_, {server_->Port(), false, ""}, c.language, "");
+        TRun run = Cli("remind");
+        EXPECT_EQ(run.Status, 0) << run.Err << server_->Log();
+        // Anna's own mail text stays hers; Bernd takes the options' empty one.
+        mails += 2;
+        EXPECT_EQ(Envelope(mails), "MAIL FROM:tagwacht@example.org\nRCPT TO:familie@example.org\n");
+        EXPECT_EQ(Received(mails, "subject"), c.subject);
+        EXPECT_EQ(Received(mails, "body"), c.body);
+    }
 }
 
 TEST_F(RemindCli, RefusedRecipientFailsThatMailOnly) {

@@ -81,6 +81,29 @@ TTestLanguage::TTestLanguage(std::map<int, std::string> texts, const std::string
 
 TTestLanguage::~TTestLanguage() { SetLanguages(nullptr); }
 
+TScopedLocale::TScopedLocale(const std::string& lc_all, const std::string& lc_messages,
+                             const std::string& lang) {
+    for (const auto& [name, value] : {std::pair<const char*, const std::string&>{"LC_ALL", lc_all},
+                                      {"LC_MESSAGES", lc_messages},
+                                      {"LANG", lang}}) {
+        const char* old = std::getenv(name);
+        saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        if (value.empty())
+            unsetenv(name);
+        else
+            setenv(name, value.c_str(), 1);
+    }
+}
+
+TScopedLocale::~TScopedLocale() {
+    for (const auto& [name, old] : saved_) {
+        if (old)
+            setenv(name.c_str(), old->c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    }
+}
+
 TDateTime D(int day, int month, int year) {
     auto date = EncodeDate(year, month, day);
     EXPECT_TRUE(date.has_value()) << day << "." << month << "." << year;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/ini/ini_store.h"
@@ -64,6 +66,19 @@ class TTestLanguage {
     TTempDir dir_;
     TIniStore options_;
     TTWLanguages languages_;
+};
+
+/// Sets the variables that name the user's locale (LC_ALL, LC_MESSAGES, LANG; an empty value
+/// unsets one) for the lifetime of the object, and then puts them back as they were.
+class TScopedLocale {
+  public:
+    TScopedLocale(const std::string& lc_all, const std::string& lc_messages, const std::string& lang);
+    ~TScopedLocale();
+    TScopedLocale(const TScopedLocale&) = delete;
+    TScopedLocale& operator=(const TScopedLocale&) = delete;
+
+  private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
 /// Installs a fixed clock for the lifetime of the object.

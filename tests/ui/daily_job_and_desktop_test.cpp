@@ -29,6 +29,13 @@ class TRecordingStarter : public TReminderStarter {
     std::vector<std::string> Names;
 };
 
+// The window's checks hand what they select to the starter; the start tasks stay off the network.
+void RecordReminders(TMainWindowFixture& fixture, TRecordingStarter& starter) {
+    fixture.Window().Check().SetReminderStarter(&starter);
+    fixture.App().Options.ProgramOptions.Updatecheck = false;
+    fixture.App().Options.ProgramOptions.AutoTimeSync = false;
+}
+
 struct TCliRun {
     int Status = -1;
     std::vector<std::string> Names;  ///< the second column of each line
@@ -85,9 +92,7 @@ TEST_F(DailyJobAndDesktop, TheDesktopSelectsNothingTheJobRemindedOfToday) {
         ASSERT_TRUE(fixture.App().Options.ProgramOptions.OnceDay);
         TfMain& window = fixture.Window();
         TRecordingStarter starter;
-        window.Check().SetReminderStarter(&starter);
-        fixture.App().Options.ProgramOptions.Updatecheck = false;
-        fixture.App().Options.ProgramOptions.AutoTimeSync = false;
+        RecordReminders(fixture, starter);
         window.Check().CheckTick();
         if (job_ran_first) {
             ASSERT_EQ(job.Status, 0) << job.Err;
@@ -104,9 +109,7 @@ TEST_F(DailyJobAndDesktop, TheJobSelectsNothingTheDesktopRemindedOfToday) {
     ASSERT_TRUE(fixture.App().Options.ProgramOptions.OnceDay);
     TfMain& window = fixture.Window();
     TRecordingStarter starter;
-    window.Check().SetReminderStarter(&starter);
-    fixture.App().Options.ProgramOptions.Updatecheck = false;
-    fixture.App().Options.ProgramOptions.AutoTimeSync = false;
+    RecordReminders(fixture, starter);
     window.Check().CheckTick();
     ASSERT_EQ(starter.Names, (std::vector<std::string>{"Heute", "Morgen"}));
 
@@ -124,6 +127,36 @@ TEST_F(DailyJobAndDesktop, TheJobSelectsNothingTheDesktopRemindedOfToday) {
     const TCliRun job = RunCli(fixture.DataDir().Path(), "remind");
     EXPECT_EQ(job.Status, 0) << job.Err;
     EXPECT_TRUE(job.Names.empty());
+}
+
+// "Jetzt erinnern" shows what `tagwacht-cli due --now` lists on the same folder, each entry once,
+// also after the start's check has shown the day's reminders: the entry of unknown year stays
+// unhandled on its day, and the entry caught up at the start is handled by then.
+TEST_F(DailyJobAndDesktop, RemindNowShowsWhatDueNowLists) {
+    const std::vector<TFixtureEntry> entries = {
+        {"Heute", "11.12.1980"},  {"Ohne Jahr", "11.12.9999"},
+        {"Morgen", "12.12.1980"}, {"Verpasst", "06.12.1980", {}, {}, {}, true},
+        {"Später", "30.12.1980"},
+    };
+    TMainWindowFixture fixture(entries);
+    TfMain& window = fixture.Window();
+    TRecordingStarter starter;
+    RecordReminders(fixture, starter);
+
+    window.Check().CheckTick();
+    ASSERT_EQ(starter.Names, (std::vector<std::string>{"Heute", "Ohne Jahr", "Morgen", "Verpasst"}));
+    for (size_t i = 0; i < window.Check().DueEntries().Count(); ++i)
+        MarkReminded(window.Check().DueEntries()[i], fixture.App().IniFiles());
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        starter.Names.clear();
+        window.Action("MainMenu_Programm_RememberNow")->trigger();
+        const TCliRun cli = RunCli(fixture.DataDir().Path(), "due --now");
+        ASSERT_EQ(cli.Status, 0) << cli.Err;
+        EXPECT_EQ(cli.Names, (std::vector<std::string>{"Heute", "Ohne Jahr", "Morgen"}));
+        EXPECT_EQ(starter.Names, cli.Names);
+    }
 }
 
 }  // namespace

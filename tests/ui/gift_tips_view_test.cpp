@@ -192,6 +192,27 @@ TEST_F(GiftTipsView, OfflineWidthDecidesHowManyProductsAreShown) {
         browser_.loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("bild.png"))).isValid());
 }
 
+// Prices are written as the program's language writes numbers, whatever the desktop's locale.
+TEST_F(GiftTipsView, PricesFollowTheLanguagesLocale) {
+    struct Case {
+        const char* language_locale;
+        QLocale::Language desktop;
+        const char* price;
+    } cases[] = {
+        {"en_GB", QLocale::German, "19.90€"},
+        {"de_DE", QLocale::English, "19,90€"},
+        {"", QLocale::English, "19.90€"},  // a language file that names no locale
+    };
+    tips_.Columns = 2;  // a main window wide enough for two products
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language_locale);
+        QLocale::setDefault(QLocale(c.desktop));
+        view_.SetLocale(c.language_locale);
+        view_.ShowGiftTips(&browser_, false, nullptr);
+        EXPECT_TRUE(Text().contains(QString::fromUtf8(c.price))) << Text().toStdString();
+    }
+}
+
 TEST_F(GiftTipsView, OfflineReminderShowsOneBox) {
     AddEntry("Anna", D(20, 12, 1990));
     view_.ShowGiftTips(&browser_, true, &entries_[0]);

@@ -5,6 +5,7 @@
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -18,6 +19,7 @@
 #include "core/text/text_helpers.h"
 #include "ui/background_check.h"
 #include "ui/entry_list_model.h"
+#include "ui/gift_tips_view.h"
 #include "ui/translation.h"
 #include "ui/ui_fixture.h"
 #include "ui/widgets/status_panels.h"
@@ -421,6 +423,31 @@ TEST_F(MainWindowTest, ShippedLanguagesTranslateEveryCaptionOfTheMainWindow) {
                   english ? "Next time" : "Nächstes Mal");
     }
     EXPECT_TRUE(fixture.Messages().Boxes.empty());  // no key names a component the window lacks
+}
+
+// With no options.ini the program starts in the desktop's language: its texts, the status bar, the
+// default mail subject and the prices of the gift tips. A language chosen later changes nothing in
+// the running window; it takes effect with the restart.
+TEST_F(MainWindowTest, FirstStartSpeaksTheDesktopsLanguage) {
+    TScopedLocale locale("", "en_GB.UTF-8", "de_DE.UTF-8");
+    TMainWindowFixture fixture(kLater);
+    TfMain& window = fixture.Window();
+    TTWLanguages& languages = *fixture.App().Session.Languages;
+    EXPECT_EQ(languages.Current, "english.twl");
+    window.UpdateClock();
+    EXPECT_EQ(window.Status()->PanelText(0).toStdString(), "Friday");
+    EXPECT_EQ(fixture.App().Options.MailDefaults.EmailSubject, "Reminder from Tagwacht");
+    fixture.App().GiftTips.Columns = 2;  // as wide as a window with room for two products
+    fixture.App().GiftTipsView->ShowGiftTips(window.GiftTipsView(), false, nullptr);
+    const QString tips = window.GiftTipsView()->toPlainText();
+    EXPECT_TRUE(tips.contains(QRegularExpression(QStringLiteral("\\d\\.\\d\\d\u20AC"))))
+        << tips.toStdString();
+    EXPECT_FALSE(tips.contains(QRegularExpression(QStringLiteral("\\d,\\d\\d\u20AC")))) << tips.toStdString();
+
+    languages.SetCurrentLanguage("german.twl");
+    window.UpdateClock();
+    EXPECT_EQ(window.Status()->PanelText(0).toStdString(), "Friday");
+    EXPECT_TRUE(fixture.Messages().Boxes.empty());
 }
 
 // The view below the list holds as many shipped products as its width has room for, and a

@@ -577,7 +577,7 @@ TEST(RememberWindow, ShippedLanguagesTranslateItsCaptionsAndTexts) {
         const bool english = std::string(file) == "english.twl";
         EXPECT_EQ(run.Text("lKommentar"), english ? "Remark:" : "Kommentar:");
         EXPECT_EQ(run.Window().findChild<QGroupBox*>("gSendMail")->title(),
-                  english ? "Sending e-mail" : "E-Mail Versand");
+                  english ? "Sending e-mail" : "E-Mail-Versand");
         run.Main().Check().RemindNow();
         run.Settle();
         EXPECT_EQ(run.Text("Unten_Schritt"), english ? "Reminder 1 of 2" : "Erinnerung 1 von 2");

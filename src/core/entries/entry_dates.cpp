@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -62,34 +63,53 @@ int AgeAt(const TTWEntry& entry, TDateTime now) {
     return static_cast<int>(now >= entry.Date ? years : -years);
 }
 
-// The month part of the age column: the month of the date whose day number is the age in days,
-// minus one. It counts from 30 December 1899, not from the birthday, so most anniversaries show
-// eleven months; the list and the mails have always shown it that way.
-int AgeMonthsAt(const TTWEntry& entry, TDateTime now) {
-    long long days = static_cast<long long>(now - entry.Date);
-    int months = DecodeDate(static_cast<TDateTime>(days)).Month - 1;
-    return now > entry.Date ? months : -months;
+// Whole calendar months from one date to a later one: a month from day D ends on day D of the
+// next month, or on that month's last day when it has no day D (31 January -> 28 February).
+int WholeMonthsBetween(TCivilDate from, TCivilDate to) {
+    int months = (to.Year - from.Year) * 12 + (to.Month - from.Month);
+    if (to.Day < std::min(from.Day, DaysInMonth(to.Year, to.Month))) --months;
+    return months;
 }
 
-std::string AgeTextAt(const TTWEntry& entry, TDateTime now) {
-    int age = AgeAt(entry, now);
-    if (age == -1) return GetText(kTextAgeUnknown);
+// The years as the age column names them, then the months; the days only when both are 0.
+std::string YearsMonthsDaysText(long long years, int months, long long days) {
     std::string text;
-    if (age == 1)
+    if (years == 1)
         text = GetText(kTextOneYear);
-    else if (age != 0)
-        text = IntToStr(age) + " " + GetText(kTextYears);
-    int months = AgeMonthsAt(entry, now);
-    if (months < 0 || months > 12) return text;
+    else if (years != 0)
+        text = IntToStr(years) + " " + GetText(kTextYears);
     if (months == 1) return text.empty() ? GetText(kTextOneMonth) : text + " " + GetText(kTextAndOneMonth);
     if (months >= 2)
         return text.empty() ? IntToStr(months) + " " + GetText(kTextMonths)
                             : Format(GetText(kTextYearsAndMonths), {text, (long long)months});
-    if (text.empty()) {
-        int days = std::abs(DecodeDate(now).Day - DecodeDate(entry.Date).Day);
-        return IntToStr(days) + " " + GetText(kTextDays);
-    }
+    if (text.empty()) return IntToStr(days) + " " + GetText(kTextDays);
     return text;
+}
+
+// A date in the future keeps the age column's first reckoning: the years from Age (0, or -2 and
+// below), and the month of the date whose day number is the negative age in days, minus one and
+// negated; only a month of January (0) shows, as the difference of the days of the month.
+std::string FutureAgeText(const TTWEntry& entry, TDateTime now, int age) {
+    long long days = static_cast<long long>(now - entry.Date);
+    if (DecodeDate(static_cast<TDateTime>(days)).Month != 1)
+        return age == 0 ? "" : IntToStr(age) + " " + GetText(kTextYears);
+    return YearsMonthsDaysText(age, 0, std::abs(DecodeDate(now).Day - DecodeDate(entry.Date).Day));
+}
+
+// The years are the occurrences from Date to the last one (28 February counting for a 29 February
+// date), the months the whole calendar months since that occurrence, so the anniversary itself
+// reads "37 Jahre" and not "37 Jahre und 11 Monate". Age stays as it is: the occurrence marks
+// are numbered by it.
+std::string AgeTextAt(const TTWEntry& entry, TDateTime now) {
+    int age = AgeAt(entry, now);
+    if (age == -1) return GetText(kTextAgeUnknown);
+    const TDateTime today = MidnightOf(now);
+    const TDateTime date = MidnightOf(entry.Date);
+    if (date > today) return FutureAgeText(entry, now, age);
+    const TCivilDate last = DecodeDate(LastDateAt(entry, today));
+    const long long years = last.Year - DecodeDate(date).Year;
+    const int months = WholeMonthsBetween(last, DecodeDate(today));
+    return YearsMonthsDaysText(years, months, WholeDaysBetween(today, date));
 }
 
 // Texts for 0, 1, 2, 7, 14 and 21 days, then the pattern for any other count.

@@ -155,12 +155,17 @@ bool IsValid(const TTWEntry& entry) {
            date.Year <= 9999;
 }
 
+std::string StoredMailSubject(const std::string& subject) {
+    return subject == GetText(kTextDefaultMailSubject) ? std::string() : subject;
+}
+
 void WriteEntry(const TTWEntry& entry, TTWIniFiles& files) {
     const std::string s = std::to_string(entry.Id);
     // Sex and Event out of their range are written as 0.
     auto code = [](int value) { return std::string_view(value == 1 ? "1" : value == 2 ? "2" : "0"); };
     const std::string mark = "REM_" + std::to_string(entry.Age());
     const std::string date = DateToText(entry.Date);
+    const std::string subject = StoredMailSubject(entry.EmailSubject);
     // An empty path needs no look at the disk.
     const bool image = !entry.Image.empty() && FileExists(entry.Image);
     const TIniStore::TValue values[] = {{"Name", entry.Name},
@@ -175,7 +180,7 @@ void WriteEntry(const TTWEntry& entry, TTWIniFiles& files) {
                                         {"EMAIL_to", entry.EmailTo},
                                         {"EMAIL_from", entry.EmailFrom},
                                         {"EMAIL_text", entry.EmailText},
-                                        {"EMAIL_subject", entry.EmailSubject},
+                                        {"EMAIL_subject", subject},
                                         {"EMAIL_only", entry.EmailOnly ? "1" : "0"}};
     files.EntriesIni.WriteValues(s, values);
     auto bit = [](bool set) { return std::string_view(set ? "1" : "0"); };

@@ -39,6 +39,10 @@ TReadEntryResult ReadEntry(TTWEntry& entry, int id, TIniStore& entries, TIniStor
 /// next write-back point). Sets the occurrence mark of the entry's current age.
 void WriteEntry(const TTWEntry& entry, TTWIniFiles& files);
 
+/// The mail subject as the files keep it: empty for the current language's default subject
+/// (text 106), which reading turns into the default of the language current then.
+std::string StoredMailSubject(const std::string& subject);
+
 /// Turns an entry that WriteEntry has just written to a section of its own in entries.ini into
 /// what ReadEntry would read back from the program's own files: the picture path only while the
 /// file exists, Sex and Event as stored, the default subject for a blank one, NetSendServer,

@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 
+#include <cstdlib>
+
 #include "core/text/files.h"
 #include "core/text/messages.h"
 #include "core/text/text_helpers.h"
@@ -13,7 +15,29 @@ const TTWLanguages* g_languages = nullptr;
 
 constexpr const char* kDefaultLanguage = "german.twl";
 
+// Language and territory of a locale name: "en_US.UTF-8" -> {"en", "us"}, "de@euro" -> {"de", ""}.
+struct TLocaleParts {
+    std::string Language;
+    std::string Territory;
+};
+
+TLocaleParts SplitLocale(const std::string& locale) {
+    const size_t language_end = locale.find_first_of("_.@");
+    TLocaleParts parts{LowerAscii(locale.substr(0, language_end)), ""};
+    if (language_end != std::string::npos && locale[language_end] == '_') {
+        const size_t territory_end = locale.find_first_of(".@", language_end + 1);
+        parts.Territory = LowerAscii(locale.substr(language_end + 1, territory_end - language_end - 1));
+    }
+    return parts;
+}
+
 }  // namespace
+
+std::string UserMessagesLocale() {
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"})
+        if (const char* value = std::getenv(variable); value && *value) return value;
+    return "";
+}
 
 TTWLanguages::TTWLanguages(std::string language_dir, TIniStore& options_ini)
     : language_dir_(std::move(language_dir)), options_ini_(&options_ini) {}
@@ -41,6 +65,8 @@ bool TTWLanguages::IsValidLanguageFile(const std::string& name) const {
 
 bool TTWLanguages::LoadLanguages() {
     Languages.clear();
+    first_index_.clear();
+    loaded_index_ = -1;
     if (!DirectoryExists(language_dir_)) return true;
     for (const std::string& name : ScanFolder()) {
         if (!IsValidLanguageFile(name)) continue;
@@ -69,6 +95,9 @@ int TTWLanguages::CountLanguages() const {
 
 std::string TTWLanguages::GetDefaultLanguage() const {
     if (!DirectoryExists(language_dir_)) return "";
+    // The first start speaks the desktop's language when a file speaks it.
+    const std::string spoken = LanguageForLocale(UserMessagesLocale());
+    if (!spoken.empty() && IsValidLanguageFile(spoken)) return spoken;
     if (FileExists(language_dir_ + "/" + kDefaultLanguage) && IsValidLanguageFile(kDefaultLanguage))
         return kDefaultLanguage;
     for (const std::string& name : ScanFolder())
@@ -105,6 +134,21 @@ void TTWLanguages::SetCurrentLanguage(const std::string& name) {
     Current = name;
 }
 
+std::string TTWLanguages::LanguageForLocale(const std::string& locale) const {
+    const TLocaleParts wanted = SplitLocale(locale);
+    if (wanted.Language.empty() || wanted.Language == "c" || wanted.Language == "posix") return "";
+    std::string same_language;
+    for (const TTWLanguage& language : Languages) {
+        if (!language.IniFile) continue;
+        const TLocaleParts parts = SplitLocale(language.Locale);
+        if (parts.Language != wanted.Language) continue;
+        std::string name = ExtractFileName(language.IniFile->FileName());
+        if (!wanted.Territory.empty() && parts.Territory == wanted.Territory) return name;
+        if (same_language.empty()) same_language = std::move(name);
+    }
+    return same_language;
+}
+
 int TTWLanguages::IndexOfLanguage(const std::string& name) const {
     for (size_t i = 0; i < Languages.size(); ++i)
         if (Languages[i].IniFile && ExtractFileName(Languages[i].IniFile->FileName()) == name)
@@ -116,7 +160,6 @@ void TTWLanguages::LoadStrings() {
     int index = IndexOfLanguage(Current);
     first_index_.clear();
     loaded_index_ = index;
-    loaded_name_ = Current;
     if (index < 0) return;
     TTWLanguage& language = Languages[static_cast<size_t>(index)];
     language.Numbers.clear();
@@ -132,8 +175,9 @@ void TTWLanguages::LoadStrings() {
 }
 
 std::string TTWLanguages::GetText(int number) const {
-    // The texts loaded are those of the current language unless Current changed since.
-    int index = loaded_index_ >= 0 && loaded_name_ == Current ? loaded_index_ : IndexOfLanguage(Current);
+    // A language chosen in the language window is stored and the program restarts; the windows
+    // and the status bar go on in the loaded language until then, not in error texts.
+    const int index = loaded_index_ >= 0 ? loaded_index_ : IndexOfLanguage(Current);
     if (index < 0) return "";
     const TTWLanguage& language = Languages[static_cast<size_t>(index)];
     if (index != loaded_index_) return kMissingTextError;
@@ -142,9 +186,22 @@ std::string TTWLanguages::GetText(int number) const {
     return language.Texts[hit->second];
 }
 
+bool TTWLanguages::IsTextOfAnyLanguage(int number, const std::string& text) const {
+    const std::string key = std::to_string(number);
+    for (const TTWLanguage& language : Languages) {
+        if (!language.IniFile || !language.IniFile->ValueExists("Strings", key)) continue;
+        if (ReplaceAll(language.IniFile->ReadString("Strings", key, ""), "<br>", "\n\r") == text) return true;
+    }
+    return false;
+}
+
 void SetLanguages(const TTWLanguages* languages) { g_languages = languages; }
 
 std::string GetText(int number) { return g_languages ? g_languages->GetText(number) : ""; }
+
+bool IsTextOfAnyLanguage(int number, const std::string& text) {
+    return g_languages && g_languages->IsTextOfAnyLanguage(number, text);
+}
 
 std::string TTWLanguages::CurrentLocale() const {
     const int index = IndexOfLanguage(Current);

@@ -42,8 +42,14 @@ class TTWLanguages {
     /// and has a [Strings] section.
     bool IsValidLanguageFile(const std::string& name) const;
     int CountLanguages() const;
-    /// "german.twl" when usable, else the first usable file; empty when there is none.
+    /// The language of the user's locale (LanguageForLocale of UserMessagesLocale) when a file
+    /// speaks it, else "german.twl" when usable, else the first usable file; empty when there is
+    /// none.
     std::string GetDefaultLanguage() const;
+    /// The file among Languages whose Locale names the language of a locale as the environment
+    /// writes it ("en_US.UTF-8", "de_AT@euro"); one that names the territory too comes first,
+    /// otherwise the first in folder order. Empty when none does (always for "C" and "POSIX").
+    std::string LanguageForLocale(const std::string& locale) const;
     /// Determines the current language from options.ini or the default, stores the default when
     /// it had to choose, and sets Current. Empty after a fatal stop (no languages at all).
     std::string GetCurrentLanguage();
@@ -53,9 +59,14 @@ class TTWLanguages {
     int IndexOfLanguage(const std::string& name) const;
     /// Fills Numbers and Texts of the current language; "<br>" becomes LF CR.
     void LoadStrings();
-    /// The text of the number in the current language; the English error text when the number
-    /// is missing; empty when no language is current.
+    /// The text of the number in the language whose texts LoadStrings loaded last; the English
+    /// error text when the number is missing; empty when no language is current. A choice stored
+    /// since (SetCurrentLanguage) takes effect with the next start: until then the texts stay.
     std::string GetText(int number) const;
+
+    /// True when the text is the text of that number in any usable language file, as GetText
+    /// would give it there (a default text written while another language was current).
+    bool IsTextOfAnyLanguage(int number, const std::string& text) const;
 
     const std::string& LanguageDir() const { return language_dir_; }
     /// The current language's Locale; empty when it names none or no language is current.
@@ -72,14 +83,20 @@ class TTWLanguages {
     // the list (the list fill asks for texts for every row).
     std::unordered_map<std::string, size_t> first_index_;
     int loaded_index_ = -1;
-    std::string loaded_name_;  // Current when the texts were loaded
 };
+
+/// The locale of the user's messages as the environment names it: the first of LC_ALL,
+/// LC_MESSAGES and LANG that is set and not empty ("en_US.UTF-8"); empty when none is.
+std::string UserMessagesLocale();
 
 /// Installs the languages that GetText reads (not owned); nullptr before they exist.
 void SetLanguages(const TTWLanguages* languages);
 
 /// The text of that number in the current language; empty before languages exist.
 std::string GetText(int number);
+
+/// TTWLanguages::IsTextOfAnyLanguage of the installed languages; false before they exist.
+bool IsTextOfAnyLanguage(int number, const std::string& text);
 
 /// The text that GetText gives for a number the language file lacks.
 inline constexpr const char* kMissingTextError = "Error. This String ist not available in this language.";

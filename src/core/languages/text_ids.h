@@ -163,6 +163,9 @@ inline constexpr int kTextSoundFileUnusable = 142;  ///< This file cannot be use
 inline constexpr int kTextNoSpeech = 191;            ///< No speech output is installed on this computer.
 inline constexpr int kTextOpenSpeechDownload = 192;  ///< Would you like to open the download page now?
 inline constexpr int kTextInvalidPort = 201;  ///< the port is no number from 1 to 9999; nothing applied
+/// The reminder mail's text when the chosen mail text is empty: a mail-text template naming the
+/// person, the occasion, the date and the age through the placeholders (%name%, %event%, ...).
+inline constexpr int kTextDefaultMailBody = 260;
 
 // The report of an import: what was added and which records were skipped, and why.
 inline constexpr int kTextImportSummary = 230;      ///< %d entries added, %d records skipped.

@@ -141,7 +141,9 @@ void LoadOptions(TTWOptions& options, TOptionsFiles& files, TListSortState& sort
     if (ini.ValueExists(kRememberEMail, "EMAIL_subject"))
         mail.EmailSubject = ReadStringChecked(ini, kRememberEMail, "EMAIL_subject", 255);
     mail.EmailOnly = ReadBoolChecked(ini, kRememberEMail, "EMAIL_only");
-    if (IsBlank(mail.EmailSubject)) mail.EmailSubject = GetText(kTextDefaultMailSubject);
+    // The default subject follows the language, also one that an earlier version saved.
+    if (IsBlank(mail.EmailSubject) || IsTextOfAnyLanguage(kTextDefaultMailSubject, mail.EmailSubject))
+        mail.EmailSubject = GetText(kTextDefaultMailSubject);
 
     // Repairs made while loading are on disk once loading ends.
     std::string error;
@@ -191,7 +193,7 @@ void SaveOptions(const TTWOptions& options, TOptionsFiles& files, TSaveMode mode
         ini.WriteString(kRememberEMail, "EMAIL_to", mail.EmailTo);
         ini.WriteString(kRememberEMail, "EMAIL_from", mail.EmailFrom);
         ini.WriteString(kRememberEMail, "EMAIL_text", mail.EmailText);
-        ini.WriteString(kRememberEMail, "EMAIL_subject", mail.EmailSubject);
+        ini.WriteString(kRememberEMail, "EMAIL_subject", StoredMailSubject(mail.EmailSubject));
         ini.WriteBool(kRememberEMail, "EMAIL_only", mail.EmailOnly);
         WriteRememberOptions(options.RememberOptions, ini, "RO");
         WriteRememberTimes(options.RememberTimes, ini, "RT");

@@ -82,4 +82,11 @@ void SelectDueEntries(TTWEntries& entries, TTWIniFiles& files, const TTWOptions&
     }
 }
 
+void SelectDueNow(TTWEntries& entries, TTWIniFiles& files, const TTWOptions& options, TTWEntries& due) {
+    // The flags only keep later daily checks of this run from catching an occurrence up again;
+    // the selection sets them anew for every occurrence that is still unhandled.
+    for (size_t i = 0; i < entries.Count(); ++i) entries[i].Missed = false;
+    SelectDueEntries(entries, files, options, false, due);
+}
+
 }  // namespace tw

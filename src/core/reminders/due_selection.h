@@ -41,4 +41,10 @@ void SetReminderMarks(const TTWEntry& entry, TTWIniFiles& files);
 void SelectDueEntries(TTWEntries& entries, TTWIniFiles& files, const TTWOptions& options, bool once_day,
                       TTWEntries& due);
 
+/// What "Jetzt erinnern" shows, the same as `tagwacht-cli due --now` selects on the folder:
+/// SelectDueEntries with the once-a-day rule off, made as a fresh start makes it, so that an entry
+/// an earlier check of this run caught up is selected again while its occurrence is still
+/// unhandled (an unknown year on its day). Such entries are flagged Missed again.
+void SelectDueNow(TTWEntries& entries, TTWIniFiles& files, const TTWOptions& options, TTWEntries& due);
+
 }  // namespace tw

@@ -1,10 +1,28 @@
 #include "core/reminders/reminder_mail.h"
 
 #include "core/entries/mail_text.h"
+#include "core/languages/languages.h"
+#include "core/languages/text_ids.h"
 #include "core/reminders/due_rule.h"
 #include "core/text/clock.h"
 
 namespace tw {
+namespace {
+
+// Nothing but blanks and stored line breaks (backslash and "n"): no mail text was written.
+bool IsEmptyMailText(std::string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == ' ' || text[i] == '\t') continue;
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+            ++i;
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 bool ReminderMailGoesOut(const TTWEntry& due_entry, const TTWEntries& entries, const TTWOptions& options) {
     if (!due_entry.RememberOptions.Has(roEmail)) return false;
@@ -31,6 +49,8 @@ std::optional<TReminderMail> BuildReminderMail(int id, const TTWEntries& entries
         mail.Subject = entry->EmailSubject;
         text = entry->EmailText;
     }
+    // A mail without a body tells nobody anything: the language's default text takes its place.
+    if (IsEmptyMailText(text)) text = GetText(kTextDefaultMailBody);
     mail.Body = FillMailText(text, *entry);
     return mail;
 }

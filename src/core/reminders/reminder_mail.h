@@ -25,7 +25,8 @@ bool ReminderMailGoesOut(const TTWEntry& due_entry, const TTWEntries& entries, c
 
 /// The e-mail for the entry with that id in the collection: recipient, sender, subject and text
 /// from the options when the entry uses the standard channels, else its own; the text filled for
-/// the entry. Nothing when the id is not in the collection.
+/// the entry, the language's default text (text 260) when that mail text is empty. Nothing when
+/// the id is not in the collection.
 std::optional<TReminderMail> BuildReminderMail(int id, const TTWEntries& entries, const TTWOptions& options);
 
 }  // namespace tw

@@ -76,30 +76,46 @@ struct AgeCase {
 };
 
 TEST_F(EntryDates, AgeAndAgeText) {
-    const TDateTime may10 = D(10, 5, 2024);
+    const TDateTime mar10 = D(10, 3, 2027);
     const AgeCase cases[] = {
-        // The anniversary: the month part comes from day number 10958, 31 December 1929.
-        {D(10, 5, 1994), may10 + kNoon, 30, 10958, "30 T66|11"},
-        {D(10, 5, 1994), may10 - 1 + kNoon, 29, 10957, "29 T66|11"},
-        {D(10, 5, 1994), may10 + 1 + kNoon, 30, 10959, "30 T66"},
-        {D(10, 5, 1994), may10 + 0.75, 30, 10958, "30 T66|11"},
-        // 365 days fall short of 365.25: the anniversary still brings the new age.
-        {D(1, 3, 2000), D(1, 3, 2001) + kNoon, 1, 365, "T65|11"},
+        // The anniversary and the days around it: whole years to the last occurrence, then whole
+        // calendar months since it. Age keeps the 365.25-day count that numbers the marks.
+        {D(10, 3, 1990), mar10 + kNoon, 37, 13514, "37 T66"},
+        {D(10, 3, 1990), mar10 + 0.999, 37, 13514, "37 T66"},
+        {D(10, 3, 1990), mar10 + 1 + kNoon, 37, 13515, "37 T66"},
+        {D(10, 3, 1990), mar10 - 1 + kNoon, 36, 13513, "36 T66|11"},
+        {D(10, 3, 1990), D(12, 4, 2027) + kNoon, 37, 13547, "37 T66 T69"},
+        {D(10, 3, 1990), D(9, 4, 2027) + kNoon, 37, 13544, "37 T66"},
+        {D(1, 3, 2000), D(1, 3, 2001) + kNoon, 1, 365, "T65"},
         {D(1, 3, 2000), D(28, 2, 2001) + kNoon, 0, 364, "11 T70"},
-        {D(15, 3, 9999), may10 + kNoon, -1, -1, "T64"},
-        // Born yesterday counts as eleven months, the way the day numbers fall.
-        {may10 - 1, may10 + kNoon, 0, 1, "11 T70"},
-        {D(1, 1, 2024), D(5, 2, 2024) + kNoon, 0, 35, "T68"},
-        {D(1, 1, 2023), D(10, 2, 2024) + kNoon, 1, 405, "T65 T69"},
-        {D(1, 1, 2024), D(15, 4, 2024) + kNoon, 0, 105, "3 T70"},
-        // Days in the first month count the difference of the day numbers within the month.
-        {D(1, 4, 2024), D(20, 4, 2024) + kNoon, 0, 19, "19 T189"},
-        {D(25, 3, 2024), D(10, 4, 2024) + kNoon, 0, 16, "15 T189"},
-        // Future dates: negative ages, and between one and two years ahead the same -1 as year 9999.
-        {D(10, 6, 2024), may10 + kNoon, 0, -30, ""},
-        {D(1, 9, 2025), may10 + kNoon, -1, -478, "T64"},
-        {D(1, 9, 2027), may10 + kNoon, -3, -1208, "-3 T66"},
-        {D(10, 5, 2025), may10 + kNoon, -1, -364, "T64"},
+        // Babies: days until the first whole month.
+        {mar10, mar10 + kNoon, 0, 0, "0 T189"},
+        {mar10 - 1, mar10 + kNoon, 0, 1, "1 T189"},
+        {D(31, 12, 2023), D(1, 1, 2024) + kNoon, 0, 1, "1 T189"},
+        {D(15, 1, 2024), D(14, 2, 2024) + kNoon, 0, 30, "30 T189"},
+        {D(15, 1, 2024), D(15, 2, 2024) + kNoon, 0, 31, "T68"},
+        {D(15, 1, 2024), D(15, 4, 2024) + kNoon, 0, 91, "3 T70"},
+        // A month from the 31st ends on the last day of a shorter month.
+        {D(31, 1, 2000), D(27, 2, 2023) + kNoon, 23, 8428, "23 T66"},
+        {D(31, 1, 2000), D(28, 2, 2023) + kNoon, 23, 8429, "23 T66 T69"},
+        {D(31, 1, 2000), D(28, 2, 2024) + kNoon, 24, 8794, "24 T66"},
+        {D(31, 1, 2000), D(29, 2, 2024) + kNoon, 24, 8795, "24 T66 T69"},
+        {D(31, 1, 2000), D(30, 4, 2024) + kNoon, 24, 8856, "24 T66|3"},
+        {D(31, 1, 2024), D(29, 2, 2024) + kNoon, 0, 29, "T68"},
+        // 29 February counts on 28 February, as the occurrence does, and in leap years too.
+        {D(29, 2, 1980), D(28, 2, 2023) + kNoon, 42, 15705, "43 T66"},
+        {D(29, 2, 1980), D(27, 2, 2024) + kNoon, 43, 16069, "43 T66|11"},
+        {D(29, 2, 1980), D(29, 2, 2024) + kNoon, 44, 16071, "44 T66"},
+        {D(29, 2, 2024), D(29, 2, 2024) + kNoon, 0, 0, "0 T189"},
+        {D(29, 2, 2024), D(28, 3, 2024) + kNoon, 0, 28, "T68"},
+        {D(15, 3, 9999), mar10 + kNoon, -1, -1, "T64"},
+        // Future dates keep their reckoning: negative ages, between one and two years ahead the
+        // same -1 as year 9999, and a month part only when the day count falls in a January.
+        {D(10, 6, 2024), D(10, 5, 2024) + kNoon, 0, -30, ""},
+        {D(20, 4, 2025), D(10, 5, 2024) + kNoon, 0, -344, "10 T189"},
+        {D(1, 9, 2025), D(10, 5, 2024) + kNoon, -1, -478, "T64"},
+        {D(1, 9, 2027), D(10, 5, 2024) + kNoon, -3, -1208, "-3 T66"},
+        {D(10, 5, 2025), D(10, 5, 2024) + kNoon, -1, -364, "T64"},
     };
     for (const auto& c : cases) {
         TScopedClock clock(c.now);

@@ -59,7 +59,7 @@ TEST_F(MailTextFill, EveryKey) {
         "%fulldaystonext%|%fullnext%|%rememberoptions%|%remembertimes%",
         entry_);
     EXPECT_EQ(mail,
-              "Anna|10.05.1994|T73, den 10.05.1994|anna@example.org|Kuchen|T83|30|30 T66|11|10.05.2024|0|"
+              "Anna|10.05.1994|T73, den 10.05.1994|anna@example.org|Kuchen|T83|30|30 T66|10.05.2024|0|"
               "T87|T76, den 10.05.2024 (T87)|T101, T43|0, 7");
 }
 

@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/entries/mail_text.h"
 #include "core/ini/ini_store.h"
 #include "core/languages/languages.h"
 #include "core/test_support.h"
@@ -99,8 +100,12 @@ const std::vector<TCitedText> kCitedTexts = {
     {246, {}}, {247, {}}, {248, {}},
     {249, {kText}},                         // file name
     {250, {}},
+    {260, {}},                              // the default mail text (a mail template, see below)
 };
 // clang-format on
+
+// Texts that are mail templates: their placeholders are the mail text's, not Format's.
+const std::set<int> kMailTemplates = {260};
 
 std::set<std::string> CitedKeys() {
     std::set<std::string> keys;
@@ -195,6 +200,7 @@ TEST_P(LanguageFileTest, EachTextFitsTheArgumentsItsCallersPass) {
         // Only the lower-case tag becomes a line break; any other spelling would show as typed.
         EXPECT_EQ(LowerAscii(text).find("<br>"), std::string::npos) << text;
 
+        if (kMailTemplates.count(cited.Number)) continue;
         if (cited.Args.empty()) {
             EXPECT_EQ(text.find('%'), std::string::npos) << "shown as it stands, yet holds a %: " << text;
             continue;
@@ -211,6 +217,33 @@ TEST_P(LanguageFileTest, EachTextFitsTheArgumentsItsCallersPass) {
             from = at + MarkerText(arg).size();
         }
         EXPECT_EQ(filled->find('%'), std::string::npos) << *filled;
+    }
+}
+
+// A reminder mail whose mail text is empty gets this text: it must name the person, the occasion,
+// the date and the age once filled, and leave no placeholder behind.
+TEST_P(LanguageFileTest, DefaultMailTextNamesPersonOccasionDateAndAge) {
+    SetLanguages(&languages_);
+    test::TScopedClock clock(test::D(3, 5, 2024) + 0.4);
+    TTWEntry entry;
+    entry.Id = 1;
+    entry.Name = "Bernd Krause";
+    entry.Date = test::D(10, 5, 2000);
+    entry.Event = 1;
+    entry.RememberTimes = {rtStandard};
+    entry.RememberOptions = {roStandard};
+    const std::string body = FillMailText(languages_.GetText(260), entry);
+    SetLanguages(nullptr);
+    for (const std::string& part : {entry.Name, languages_.GetText(84), std::string("10.05.2000"),
+                                    std::string("10.05.2024"), IntToStr(23) + " " + languages_.GetText(66)})
+        EXPECT_NE(body.find(part), std::string::npos) << "no \"" << part << "\" in: " << body;
+    EXPECT_EQ(body.find('%'), std::string::npos) << body;
+    // Line breaks written as the mail text stores them (backslash and "n") end up as CR LF.
+    EXPECT_NE(body.find("\r\n"), std::string::npos) << body;
+    for (size_t i = 0; i < body.size(); ++i) {
+        if (body[i] == '\n') {
+            EXPECT_TRUE(i > 0 && body[i - 1] == '\r') << "a line end other than CR LF: " << body;
+        }
     }
 }
 

@@ -49,6 +49,74 @@ TEST_F(Languages, GermanIsTheDefaultWhateverTheScanOrder) {
     EXPECT_TRUE(messages_.Boxes.empty());
 }
 
+std::string LocaleFile(const std::string& name, const std::string& locale) {
+    return "[Information]\r\nLanguage=" + name + "\r\nMadeBy=\r\nEMail=\r\nLocale=" + locale +
+           "\r\n[Strings]\r\n";
+}
+
+// The first start takes the language of the user's messages, as the C library orders the
+// variables; a locale no file speaks, or none at all, keeps German.
+TEST_F(Languages, FirstStartSpeaksTheLanguageOfTheUsersLocale) {
+    Add("german.twl", LocaleFile("Deutsch", "de_DE"));
+    Add("english.twl", LocaleFile("English", "en_GB"));
+    Add("american.twl", LocaleFile("American", "en_US"));
+    Add("plain.twl", LanguageFile("Plain"));
+    struct Case {
+        const char* lc_all;
+        const char* lc_messages;
+        const char* lang;
+        const char* chosen;
+    } cases[] = {
+        {"", "", "en_GB.UTF-8", "english.twl"},
+        {"", "", "en_US.UTF-8", "american.twl"},
+        {"", "", "EN_gb", "english.twl"},
+        {"", "", "de_AT@euro", "german.twl"},
+        {"de_CH.UTF-8", "en_GB.UTF-8", "en_GB.UTF-8", "german.twl"},
+        {"", "en_GB.UTF-8", "de_DE.UTF-8", "english.twl"},
+        {"", "", "fr_FR.UTF-8", "german.twl"},
+        {"", "", "C.UTF-8", "german.twl"},
+        {"POSIX", "", "en_GB.UTF-8", "german.twl"},
+        {"", "", "", "german.twl"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lc_all) + "|" + c.lc_messages + "|" + c.lang);
+        test::TScopedLocale locale(c.lc_all, c.lc_messages, c.lang);
+        options_.EraseSection("Language");
+        EXPECT_EQ(Start(), c.chosen);
+        EXPECT_EQ(options_.ReadString("Language", "CurrentLang", ""), c.chosen) << "the choice is stored";
+        // Once stored, the choice stands whatever the locale says later.
+        test::TScopedLocale later("", "", "fr_FR.UTF-8");
+        EXPECT_EQ(Start(), c.chosen);
+    }
+    EXPECT_TRUE(messages_.Boxes.empty());
+}
+
+TEST_F(Languages, ChosenLanguageTakesEffectAtTheNextStart) {
+    Add("german.twl", LanguageFile("Deutsch", "1=eins\r\n"));
+    Add("english.twl", LanguageFile("English", "1=one\r\n"));
+    test::TScopedLocale locale("", "", "de_DE.UTF-8");
+    EXPECT_EQ(Start(), "german.twl");
+    SetLanguages(&languages_);
+    languages_.SetCurrentLanguage("english.twl");
+    EXPECT_EQ(GetText(1), "eins") << "the running program keeps its texts until it restarts";
+    EXPECT_EQ(options_.ReadString("Language", "CurrentLang", ""), "english.twl");
+    EXPECT_EQ(Start(), "english.twl");
+    EXPECT_EQ(GetText(1), "one");
+    SetLanguages(nullptr);
+}
+
+TEST_F(Languages, TextOfAnyLanguageFindsTheTextInEveryFileButNoOther) {
+    Add("german.twl", LanguageFile("Deutsch", "106=Erinnerung von Tagwacht\r\n107=Zeile<br>zwei\r\n"));
+    Add("english.twl", LanguageFile("English", "106=Reminder from Tagwacht\r\n"));
+    Start();
+    for (const char* text : {"Erinnerung von Tagwacht", "Reminder from Tagwacht"})
+        EXPECT_TRUE(languages_.IsTextOfAnyLanguage(106, text)) << text;
+    EXPECT_TRUE(languages_.IsTextOfAnyLanguage(107, "Zeile\n\rzwei")) << "as GetText gives it";
+    for (const char* text : {"Erinnerung", "reminder from tagwacht", ""})
+        EXPECT_FALSE(languages_.IsTextOfAnyLanguage(106, text)) << text;
+    EXPECT_FALSE(languages_.IsTextOfAnyLanguage(105, "Reminder from Tagwacht"));
+}
+
 TEST_F(Languages, CurrentLocaleIsTheCurrentFilesOwnOrNone) {
     Add("german.twl",
         "[Information]\r\nLanguage=Deutsch\r\nMadeBy=\r\nEMail=\r\nLocale=de_DE\r\n[Strings]\r\n");

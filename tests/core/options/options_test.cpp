@@ -162,6 +162,44 @@ TEST_F(Options, SaveModesWriteTheirKeysOnly) {
     EXPECT_NE(Ini().find("OnceDay=1"), std::string::npos);
 }
 
+// The default subject is the language's: one that a run in another language saved reads as the
+// current language's, and saving keeps it out of the file, so that it follows a later change too.
+TEST_F(Options, DefaultMailSubjectFollowsTheLanguage) {
+    test::TTempDir folder;
+    const std::string head = "[Information]\r\nLanguage=X\r\nMadeBy=\r\nEMail=\r\n[Strings]\r\n";
+    WriteFile(folder.File("german.twl"), head + "106=Erinnerung von Tagwacht\r\n");
+    WriteFile(folder.File("english.twl"), head + "106=Reminder from Tagwacht\r\n");
+    TIniStore choice;
+    ASSERT_TRUE(choice.Open(folder.File("choice.ini")));
+    choice.WriteString("Language", "CurrentLang", "english.twl");
+    TTWLanguages languages(folder.Path(), choice);
+    languages.LoadLanguages();
+    ASSERT_EQ(languages.GetCurrentLanguage(), "english.twl");
+    languages.LoadStrings();
+    SetLanguages(&languages);
+    Load();
+    struct Case {
+        const char* stored;
+        const char* loaded;
+        const char* saved;
+    } cases[] = {
+        {"Erinnerung von Tagwacht", "Reminder from Tagwacht", ""},
+        {"Reminder from Tagwacht", "Reminder from Tagwacht", ""},
+        {" ", "Reminder from Tagwacht", ""},
+        {"Erinnerung von Tagwacht!", "Erinnerung von Tagwacht!", "Erinnerung von Tagwacht!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        files_.OptionsIni.WriteString("RememberEMail", "EMAIL_subject", c.stored);
+        Load();
+        EXPECT_EQ(options_.MailDefaults.EmailSubject, c.loaded);
+        Save(TSaveMode::Full);
+        EXPECT_NE(Ini().find(std::string("\r\nEMAIL_subject=") + c.saved + "\r\n"), std::string::npos)
+            << Ini();
+    }
+    SetLanguages(&language_.Languages());
+}
+
 TEST_F(Options, SortStateSurvivesStartAndStop) {
     // One run of the desktop program: loading, the first sort by the stored column when it names
     // a list column, and the layout save when the window closes.

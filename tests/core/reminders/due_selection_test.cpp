@@ -149,6 +149,35 @@ TEST_F(DueSelection, UnknownYearIsDueOnItsDayEveryYear) {
     EXPECT_EQ(Due(), (Names{"Ohne Jahr"}));
 }
 
+// "Jetzt erinnern" selects what a fresh start selects with the once-a-day rule off, while the
+// daily checks of the same run leave out what they caught up before.
+TEST_F(DueSelection, NowSelectsAsAFreshStartDoes) {
+    clock_.Set(D(1, 6, 2023));
+    Create("Ohne Jahr", D(5, 3, 9999), {rtD7});
+    Create("Heute", D(5, 3, 1990));
+    Create("Verpasst", D(1, 3, 1980), {rtD7});
+    clock_.Set(D(5, 3, 2024) + 0.5);
+    Restart();
+    TTWEntries check;
+    SelectDueEntries(entries_, files_, options_, true, check);
+    ASSERT_EQ(check.Count(), 3u);
+    for (size_t i = 0; i < check.Count(); ++i) MarkReminded(check[i], files_);
+
+    EXPECT_EQ(Due(), (Names{"Heute"})) << "a later check of the run";
+    TTWEntries now;
+    for (int round = 0; round < 2; ++round) {
+        SelectDueNow(entries_, files_, options_, now);
+        ASSERT_EQ(now.Count(), 2u);
+        EXPECT_EQ(now[0].Name, "Ohne Jahr");
+        EXPECT_EQ(now[1].Name, "Heute");
+        EXPECT_TRUE(entries_[0].Missed) << "still unhandled: later checks of the run skip it";
+        EXPECT_FALSE(entries_[2].Missed) << "handled since";
+    }
+    EXPECT_EQ(Due(), (Names{"Heute"}));
+    Restart();
+    EXPECT_EQ(Due(), (Names{"Ohne Jahr", "Heute"})) << "a fresh start, as `due --now` reads the folder";
+}
+
 TEST_F(DueSelection, February29IsRemindedOnFebruary28) {
     clock_.Set(D(1, 2, 2023));
     Create("Schalttag", D(29, 2, 1980), {rtD0, rtD1});

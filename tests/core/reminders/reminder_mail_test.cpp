@@ -104,7 +104,11 @@ class ReminderMail : public ::testing::Test {
         entries_.Append(entry);
     }
 
-    test::TTestLanguage language_{{{83, "Geburtstag"}, {84, "Hochzeitstag"}}};
+    test::TTestLanguage language_{{{83, "Geburtstag"},
+                                   {84, "Hochzeitstag"},
+                                   {66, "Jahre"},
+                                   {71, "%s und %d Monate"},
+                                   {260, "%name% hat %fulldaystonext% %event%.\\nAlter: %fullage%"}}};
     test::TScopedClock clock_{D(3, 5, 2024) + 0.4};
     TTWEntries entries_;
     TTWOptions options_;
@@ -132,6 +136,30 @@ TEST_F(ReminderMail, OwnChannelsTakeTheEntrysFieldsWithPlaceholdersFilled) {
     EXPECT_EQ(mail->Body,
               "Liebe Gr\xC3\xBC\xC3\x9F"
               "e an anna,\r\nzum Hochzeitstag in 7 Tagen.\r\n\r\nBis bald");
+}
+
+// No mail text written, in the options or the entry: the language's default text, filled for the
+// entry. Blanks and empty lines count as nothing written; anything else is the user's text.
+TEST_F(ReminderMail, EmptyMailTextGetsTheLanguagesDefaultText) {
+    const std::string filled_default = "bernd hat T90 Hochzeitstag.\r\nAlter: 33 Jahre und 11 Monate";
+    struct Case {
+        const char* text;
+        bool standard;
+        std::string body;
+    } cases[] = {
+        {"", true, filled_default}, {"", false, filled_default}, {" \\n\t\\n ", false, filled_default},
+        {"\\nx", false, "\r\nx"},   {"\\N", true, "\\N"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + (c.standard ? " (options)" : " (own)"));
+        entries_.Clear();
+        Add(4, "bernd", c.standard);
+        options_.MailDefaults.EmailText = c.standard ? c.text : "Standard";
+        entries_[0].EmailText = c.standard ? "Eigen" : c.text;
+        std::optional<TReminderMail> mail = BuildReminderMail(4, entries_, options_);
+        ASSERT_TRUE(mail.has_value());
+        EXPECT_EQ(mail->Body, c.body);
+    }
 }
 
 TEST_F(ReminderMail, UnknownIdGivesNoMail) {

@@ -10,6 +10,7 @@
 #include "cli/cli_context.h"
 #include "cli/selection.h"
 #include "core/importexport/calendar_feed.h"
+#include "core/importexport/ical_export.h"
 #include "core/importexport/import_report.h"
 #include "core/importexport/contacts_import.h"
 #include "core/languages/languages.h"
@@ -172,16 +173,13 @@ int RunOptions(TCoreSession& session, const std::vector<std::string>& words) {
         char folder[PATH_MAX];
         if (path[0] != '/' && getcwd(folder, sizeof folder)) path = std::string(folder) + "/" + path;
     }
-    const std::string before = CalendarFeedFile(options_ini);
-    SetCalendarFeedFile(options_ini, path);
     if (!path.empty()) {
         // The file is written now; one that cannot be written is no setting to keep.
         if (!LoadAll(session)) return kExitFailed;
-        if (!UpdateCalendarFeed(session, &error)) {
-            SetCalendarFeedFile(options_ini, before);
-            return Fail(Format(GetText(kTextCalendarFileNotWritten), {path, error}));
-        }
+        if (!WriteCalendarFeed(session, ICalFileName(path), &error))
+            return Fail(Format(GetText(kTextCalendarFileNotWritten), {ICalFileName(path), error}));
     }
+    SetCalendarFeedFile(options_ini, path);
     if (!options_ini.UpdateFile(&error)) return Fail(error);
     return kExitOk;
 }

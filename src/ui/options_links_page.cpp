@@ -15,10 +15,12 @@
 
 #include "core/importexport/calendar_feed.h"
 #include "core/importexport/contacts_import.h"
+#include "core/importexport/ical_export.h"
 #include "core/languages/languages.h"
 #include "core/languages/text_ids.h"
 #include "core/operations/link_operations.h"
 #include "core/text/messages.h"
+#include "core/text/text_helpers.h"
 #include "ui/link_sync_runner.h"
 #include "ui/tagwacht.h"
 #include "ui/widgets/form_parts.h"
@@ -211,16 +213,15 @@ bool TLinksPage::ApplyCalendarFile() {
     TIniStore& options = app_.Session.IniFiles.OptionsIni;
     QString typed = ics_file_->text().trimmed();
     if (!typed.isEmpty()) typed = QFileInfo(typed).absoluteFilePath();
-    const std::string before = CalendarFeedFile(options);
-    SetCalendarFeedFile(options, S(typed));
-    if (CalendarFeedFile(options) == before) return true;
+    const std::string path = typed.isEmpty() ? std::string() : ICalFileName(S(typed));
+    if (path == CalendarFeedFile(options)) return true;
     std::string error;
-    if (!UpdateCalendarFeed(app_.Session, &error)) {
-        SetCalendarFeedFile(options, before);
-        ShowBox(Format(GetText(kTextCalendarFileNotWritten), {S(typed), error}), TMsgIcon::Error);
+    if (!path.empty() && !WriteCalendarFeed(app_.Session, path, &error)) {
+        ShowBox(Format(GetText(kTextCalendarFileNotWritten), {path, error}), TMsgIcon::Error);
         return false;
     }
-    ics_file_->setText(Q(CalendarFeedFile(options)));
+    SetCalendarFeedFile(options, path);
+    ics_file_->setText(Q(path));
     if (!options.UpdateFile(&error)) ShowError(error);
     return true;
 }

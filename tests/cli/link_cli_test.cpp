@@ -76,7 +76,8 @@ TEST(LinkCli, ACardDavAddressBookWithItsPasswordInAFile) {
     ASSERT_EQ(server.Request("DELETE", "/alice/book/bob.vcf"), 200);
     const TRun second = Cli(data.Path(), "sync");
     ASSERT_EQ(second.Status, 0) << second.Err;
-    EXPECT_THAT(second.Out, HasSubstr("-\t1\tBob\t02.01.1975\n"));
+    EXPECT_THAT(second.Out, HasSubstr("\t0 hinzugefügt, 0 geändert, 1 entfernt.\n-\t"));
+    EXPECT_THAT(second.Out, HasSubstr("\tBob\t02.01.1975\n"));
 
     test::TTempDir other;
     Cli(other.Path(), "link add '" + url + "' --user alice --password-file '" + secrets.File("wrong") + "'");
@@ -122,7 +123,7 @@ TEST(ImportCli, AnIcsFileGivesItsYearlyEvents) {
     ASSERT_EQ(imported.Status, 0) << imported.Err;
     EXPECT_THAT(imported.Out, HasSubstr("1 Einträge hinzugefügt, 1 Datensätze übersprungen."));
     EXPECT_THAT(imported.Err, HasSubstr("\"Zahnarzt\": kein jährlicher Termin"));
-    EXPECT_EQ(Cli(data.Path(), "list").Out.substr(0, 26), "0\tAnna Muster\t15.03.1980\t");
+    EXPECT_EQ(Cli(data.Path(), "list").Out.substr(0, 25), "0\tAnna Muster\t15.03.1980\t");
 }
 
 }  // namespace

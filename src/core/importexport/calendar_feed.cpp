@@ -43,6 +43,10 @@ bool UpdateCalendarFeed(TCoreSession& session, std::string* error) {
     const std::string path = CalendarFeedFile(session.IniFiles.OptionsIni);
     // Only the process that owns the folder keeps the file: it alone knows every change.
     if (path.empty() || session.ReadOnly() || !session.Entries.Complete()) return true;
+    return WriteCalendarFeed(session, path, error);
+}
+
+bool WriteCalendarFeed(TCoreSession& session, const std::string& path, std::string* error) {
     TRememberTimes standard_times;
     {
         // The options were repaired where they were loaded; nothing is reported a second time.

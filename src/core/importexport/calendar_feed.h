@@ -17,6 +17,10 @@ std::string CalendarFeedFile(const TIniStore& options_ini);
 /// Stores the path (ICalFileName of it; empty turns the file off) in options.ini, in memory.
 void SetCalendarFeedFile(TIniStore& options_ini, const std::string& path);
 
+/// Writes the calendar file of session.Entries to the path now, whatever options.ini names (a
+/// path about to be stored is tried first); false with the error text when it cannot be written.
+bool WriteCalendarFeed(TCoreSession& session, const std::string& path, std::string* error);
+
 /// Writes the calendar file of session.Entries when options.ini names one and the session owns
 /// its folder; the standard reminder days are those of options.ini. The file is replaced in one
 /// step, and only when its events differ from the file's (the time stamps aside), so a

@@ -146,7 +146,8 @@ void TLinksPage::Fill() {
         row->setData(0, Qt::UserRole, link.Number);
     }
     if (list_->topLevelItemCount() > 0) list_->setCurrentItem(list_->topLevelItem(0));
-    list_->resizeColumnToContents(0);
+    // The address and the time are read whole; the result takes what is left.
+    for (int column : {0, 1, 2}) list_->resizeColumnToContents(column);
     ics_file_->setText(Q(CalendarFeedFile(app_.Session.IniFiles.OptionsIni)));
     const bool writable = !app_.Session.ReadOnly();
     for (QWidget* control : std::initializer_list<QWidget*>{add_, remove_, sync_, ics_file_})

@@ -7,9 +7,9 @@ packages=(
     build-essential cmake pkg-config
     clang libclang-rt-14-dev
     libgtest-dev libgmock-dev
-    libcurl4-openssl-dev ca-certificates
+    libcurl4-openssl-dev ca-certificates libexpat1-dev
     python3 python3-aiosmtpd openssl faketime tzdata
-    python3-icalendar python3-recurring-ical-events python3-vobject
+    python3-icalendar python3-recurring-ical-events python3-vobject python3-radicale
     libarchive-dev libpcre2-dev zlib1g-dev unzip zip
     qt6-base-dev libgl-dev libx11-dev libqt6svg6
     qt6-multimedia-dev qt6-speech-dev qt6-speech-flite-plugin qt6-declarative-dev

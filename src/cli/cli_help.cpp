@@ -82,6 +82,8 @@ const TCommandHelp kCommands[] = {
      "  .bkp       a WinRemind backup\n"
      "  .twd       an old Tagwacht data file\n"
      "  .vcf       vCard contacts (versions 2.1, 3.0 and 4.0)\n"
+     "  .ics       the yearly events of an iCalendar file (a yearly rule, or the category\n"
+     "             Birthday or Anniversary)\n"
      "\n"
      "  --fields CODES       CSV: the field of each column (default 0,3); Name and Date, or\n"
      "                       First name, Last name and Date, must be among them; Event is\n"
@@ -129,6 +131,45 @@ const TCommandHelp kCommands[] = {
      "  --store            archive: the members are stored uncompressed\n"
      "  --vcard 3          vCard: write version 3.0 instead of 4.0\n"
      "\n" TW_FIELD_CODES},
+    {"link", "link add SOURCE [--user NAME] [--password-file FILE] | link list | link remove N [--keep-entries]",
+     "address books the list follows",
+     "Links an address book: sync then adds an entry for each birthday (and anniversary) in\n"
+     "it, follows a changed name or date, and removes the entry when the contact or its date\n"
+     "is gone. Entries of your own, and the reminder settings, mail text and picture you gave\n"
+     "a linked entry, are never touched.\n"
+     "\n"
+     "  link add SOURCE  prints the new link's number. SOURCE is a CardDAV address book or\n"
+     "                   the address-book home of a server (http:// or https://; a home's\n"
+     "                   address books are all followed), a folder of .vcf files (as\n"
+     "                   vdirsyncer keeps one) or a single .vcf file\n"
+     "    --user NAME           CardDAV: the user name (Basic authentication)\n"
+     "    --password-file FILE  CardDAV: the password is the first line of FILE (\"-\":\n"
+     "                          standard input); kept enciphered in links.ini, which only\n"
+     "                          you can read\n"
+     "    --mail none|1|2|3     which EMAIL becomes the entry's address (default none)\n"
+     "    --remark CODE         what becomes the entry's remark (default 7, see import)\n"
+     "    --anniversaries yes|no  anniversaries become entries of their own (default yes)\n"
+     "  link list        number, source and the time of the last sync, separated by TAB\n"
+     "  link remove N    removes the link and the entries made from it\n"
+     "    --keep-entries  the entries stay, as entries of your own\n"},
+    {"sync", "sync", "reads every linked address book and follows its changes",
+     "Reads every linked address book (see link) and adds, changes and removes the entries\n"
+     "made from it. Prints for each link its number, source and what it did, then a line per\n"
+     "entry: \"+\" added, \"~\" changed, \"-\" removed, with number, name and date (TAB\n"
+     "between them); cards that could not be taken over go to standard error. A CardDAV\n"
+     "address book that did not change costs one request.\n"
+     "A source that cannot be reached or read, or that refuses the password, changes nothing\n"
+     "and says why; the exit status is 1 then. The desktop program syncs at its start, with\n"
+     "each daily check and on demand; remind syncs first as well.\n"},
+    {"options", "options [--ics-file PATH | --no-ics-file]", "stored settings: the calendar file",
+     "Without an option prints the stored settings this command sets, one \"Key: value\" line\n"
+     "each.\n"
+     "\n"
+     "  --ics-file PATH  keeps an iCalendar file of every entry at PATH (\".ics\" is added\n"
+     "                   when missing), written now and after every change, by the desktop\n"
+     "                   program and tagwacht-cli alike; a calendar program can subscribe\n"
+     "                   to it\n"
+     "  --no-ics-file    stops keeping it (the file stays)\n"},
     {"help", "help [COMMAND]", "the overview, or the help of one command",
      "Prints the overview of all commands, or the help of COMMAND. COMMAND --help does the\n"
      "same.\n"},

@@ -110,6 +110,9 @@ int RunCommandLine(int argc, char** argv, std::span<const TCliCommand> more_comm
     std::string error;
     if (!session.Open(program_dir, data_dir, &error, found->Access, found->EntryFiles)) return Fail(error);
     const int status = found->Run(session, rest);
+    // The calendar file follows what the command changed; a failure there is said, but it was
+    // not the command's own work.
+    if (!session.WritePendingCalendarFeed(&error)) std::fprintf(stderr, "tagwacht-cli: %s\n", error.c_str());
     SetMessages(nullptr);
     return status;
 }

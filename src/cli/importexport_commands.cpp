@@ -14,6 +14,7 @@
 #include "core/importexport/csv_import.h"
 #include "core/importexport/html_export.h"
 #include "core/importexport/ical_export.h"
+#include "core/importexport/ical_import.h"
 #include "core/importexport/import_report.h"
 #include "core/importexport/old_data_file.h"
 #include "core/importexport/vcard_export.h"
@@ -188,7 +189,16 @@ int RunImport(TCoreSession& session, const std::vector<std::string>& words) {
         }
         return Fail(error.empty() ? GetText(kTextNoVCards) : GetText(kTextImportFailed) + " " + error);
     }
-    return UsageError("import: unknown file type \"" + extension + "\" (.twf .csv .txt .geb .bkp .twd .vcf)");
+    if (extension == ".ics") {
+        switch (ImportICalendar(session, file, &error, options, &report)) {
+        case TContactsImportResult::Done:
+        case TContactsImportResult::Skipped: return ReportImportDone(report, verbose);
+        case TContactsImportResult::Cancelled: return Report(true, kTextImportCancelled);
+        case TContactsImportResult::Failed: break;
+        }
+        return Fail(GetText(kTextImportFailed) + " " + error);
+    }
+    return UsageError("import: unknown file type \"" + extension + "\" (.twf .csv .txt .geb .bkp .twd .vcf .ics)");
 }
 
 int RunExport(TCoreSession& session, const std::vector<std::string>& words) {

@@ -3,6 +3,7 @@
 
 #include "cli/cli_main.h"
 #include "cli/importexport_commands.h"
+#include "cli/link_commands.h"
 #include "cli/reminder_commands.h"
 #include "core/app/heap_pages.h"
 
@@ -14,7 +15,10 @@ int main(int argc, char** argv) {
     using tw::TEntryFiles;
     const TCliCommand commands[] = {{"remind", RunRemind, TDataAccess::ReadIfBusy},
                                     {"import", RunImport, TDataAccess::Write},
-                                    {"export", RunExport, TDataAccess::ReadIfBusy, TEntryFiles::Deferred}};
+                                    {"export", RunExport, TDataAccess::ReadIfBusy, TEntryFiles::Deferred},
+                                    {"link", RunLink, TDataAccess::ReadIfBusy, TEntryFiles::Deferred},
+                                    {"sync", RunSync, TDataAccess::Write, TEntryFiles::Deferred},
+                                    {"options", RunOptions, TDataAccess::Write, TEntryFiles::Deferred}};
     return RunCommandLine(argc, argv, commands,
                           [](const std::string& command, char**) { return UnknownCommand(command); });
 }

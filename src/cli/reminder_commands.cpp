@@ -4,6 +4,7 @@
 
 #include "cli/cli_args.h"
 #include "cli/cli_context.h"
+#include "cli/link_commands.h"
 #include "cli/selection.h"
 #include "core/languages/languages.h"
 #include "core/languages/text_ids.h"
@@ -31,6 +32,9 @@ bool Select(TCoreSession& session, const std::vector<std::string>& words, TSelec
         *status = kExitFailed;
         return false;
     }
+    // The daily check follows the linked address books first, so a birthday added there today
+    // is reminded today.
+    SyncBeforeReminding(session);
     SelectDueEntries(session.Entries, session.IniFiles, selection->Options, once_day, selection->Due);
     return true;
 }

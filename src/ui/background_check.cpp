@@ -24,10 +24,21 @@ TBackgroundCheck::TBackgroundCheck(TTagwacht& app, std::function<bool()> main_wi
 }
 
 void TBackgroundCheck::CheckTick() {
+    if (in_check_) return;
     const bool enabled = main_window_enabled_();
     // An instance that only reads its folder leaves the daily reminder to the one that owns it:
     // the same reminder would come twice, and again after every start, since no mark is saved.
     if (enabled && !app_.Session.ReadOnly() && IsNewDay(app_.LastCheck)) {
+        if (before_daily_check_) {
+            in_check_ = true;
+            before_daily_check_();
+            in_check_ = false;
+            // A window opened meanwhile has the main window now; the check comes when it closes.
+            if (!main_window_enabled_()) {
+                app_.LastCheck = TLastCheck{};
+                return;
+            }
+        }
         if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
         due_.Clear();
         SelectDueEntries(app_.Entries(), app_.IniFiles(), app_.Options, app_.Options.ProgramOptions.OnceDay,

@@ -31,6 +31,10 @@ class TBackgroundCheck : public QObject {
     TBackgroundCheck(TTagwacht& app, std::function<bool()> main_window_enabled, QObject* parent = nullptr);
 
     void SetReminderStarter(TReminderStarter* starter) { starter_ = starter; }
+    /// What runs on a new day before the due entries are selected (the sync of the linked
+    /// address books, so that today's changes there are reminded today); it may let window
+    /// messages through meanwhile.
+    void SetBeforeDailyCheck(std::function<void()> before) { before_daily_check_ = std::move(before); }
     /// Replaces what the close timer does at its end (tests); by default the message loop ends.
     void SetEndProgram(std::function<void()> end) { end_program_ = std::move(end); }
 
@@ -53,6 +57,8 @@ class TBackgroundCheck : public QObject {
     TTagwacht& app_;
     std::function<bool()> main_window_enabled_;
     std::function<void()> end_program_;
+    std::function<void()> before_daily_check_;
+    bool in_check_ = false;  // a tick that comes while the one before still waits does nothing
     TReminderStarter* starter_ = nullptr;
     QTimer check_timer_;
     QTimer close_timer_;

@@ -15,6 +15,7 @@
 #include "core/languages/languages.h"
 #include "core/languages/text_ids.h"
 #include "core/operations/entry_operations.h"
+#include "core/operations/link_operations.h"
 #include "core/text/files.h"
 #include "core/text/messages.h"
 #include "ui/main_window.h"
@@ -92,6 +93,7 @@ void TfDetails::CreateControls() {
                                      {"lNextTime", "Nächstes Mal:", "eNextTime", &eNextTime_},
                                      {"lOptionen", "Erinnerungsoptionen:", "eOptionen", &eOptionen_},
                                      {"lZeiten", "Erinnerungszeiten in Tage davor:", "eZeiten", &eZeiten_},
+                                     {"lAdressbuch", "Adressbuch:", "eAdressbuch", &eAdressbuch_},
                                  },
                                  NewValueLabel, Qt::AlignTop, kRowsBesidePicture);
     values->setColumnStretch(1, 1);
@@ -179,6 +181,12 @@ void TfDetails::ShowDetails(int id) {
     SetValue(eNextTime_, DetailNextLine(entry_));
     SetValue(eOptionen_, RememberOptionsText(entry_));
     SetValue(eZeiten_, RememberTimesText(entry_));
+    // A linked entry names the address book it follows; the line is there only for those.
+    const std::optional<std::string> address_book = LinkSourceOfEntry(app_.Session, entry_.Id);
+    SetValue(eAdressbuch_, address_book.value_or(""));
+    eAdressbuch_->setVisible(address_book.has_value());
+    if (QLabel* caption = middle_->findChild<QLabel*>(QStringLiteral("lAdressbuch")))
+        caption->setVisible(address_book.has_value());
     show();
     activateWindow();
 }

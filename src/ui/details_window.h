@@ -79,6 +79,7 @@ class TfDetails : public QDialog {
     QLabel* eNextTime_ = nullptr;
     QLabel* eOptionen_ = nullptr;
     QLabel* eZeiten_ = nullptr;
+    QLabel* eAdressbuch_ = nullptr;
     TImageLabel* iImage_ = nullptr;
     QWidget* pImage_ = nullptr;
     QLabel* iImageBig_ = nullptr;

@@ -57,7 +57,7 @@ void TfImportOutlook::CreateControls() {
     source_layout->addWidget(file_button);
     source_layout->addWidget(folder_button);
     open_dialog_ =
-        Named(new TFileDialogFilter(this, QStringLiteral("vCard-Dateien (*.vcf)|*.vcf")), "OpenDialog_VCard");
+        Named(new TFileDialogFilter(this, QStringLiteral("vCard- und iCalendar-Dateien (*.vcf;*.ics)|*.vcf;*.ics")), "OpenDialog_VCard");
 
     rMail_ = Named(new TRadioGroup(this), "rMail");
     rMail_->setTitle(QStringLiteral("Feld für E-Mail"));

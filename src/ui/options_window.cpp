@@ -25,6 +25,7 @@
 #include "core/net/site_url.h"
 #include "core/text/messages.h"
 #include "ui/mail_text_window.h"
+#include "ui/options_links_page.h"
 #include "ui/main_window.h"
 #include "ui/tagwacht.h"
 #include "ui/translation.h"
@@ -116,6 +117,14 @@ void TfOptions::CreateControls() {
     pages_->addTab(CreateRememberTimesPage(), style->standardIcon(QStyle::SP_FileDialogDetailedView),
                    QStringLiteral("Erinnerungszeiten"));
     pages_->addTab(CreateEMailPage(), style->standardIcon(QStyle::SP_DriveNetIcon), QStringLiteral("E-Mail"));
+    // A plain page, as the other pages are, so that the language file names its tab.
+    auto* links = Named(new QWidget, "Mitte_Links");
+    links_page_ = new TLinksPage(app_, links);
+    auto* links_layout = new QVBoxLayout(links);
+    links_layout->setContentsMargins(8, 6, 8, 6);
+    links_layout->addWidget(links_page_);
+    pages_->addTab(links, style->standardIcon(QStyle::SP_DirLinkIcon), QString::fromUtf8("Adressbücher"));
+    links_page_->SetEntriesChanged([this] { main_window_.RefreshList(); });
     auto* middle = new QVBoxLayout;
     middle->setContentsMargins(6, 6, 6, 6);
     middle->addWidget(pages_);
@@ -329,6 +338,7 @@ void TfOptions::ShowOptions() {
     main_window_.setEnabled(false);
     pages_->setCurrentIndex(0);
     FillControls(OptionsToForm(app_.Options));
+    links_page_->Fill();
     show();
     activateWindow();
     // The keyboard starts on the first control of the first page.
@@ -410,7 +420,11 @@ bool TfOptions::ApplyOptions() {
     TOptionsFiles files = app_.OptionsFiles();
     const TOptionsFormError error =
         ApplyOptionsForm(FormValues(), app_.Options, files, main_window_.CurrentLayout(), app_.Sort);
-    if (error == TOptionsFormError::None) return true;
+    if (error == TOptionsFormError::None) {
+        if (links_page_->ApplyCalendarFile()) return true;
+        pages_->setCurrentWidget(links_page_->parentWidget());
+        return false;
+    }
     // The only refusal: the port. The user finds the field where the message points.
     pages_->setCurrentWidget(port_->parentWidget());
     ShowBox(GetText(kTextInvalidPort), TMsgIcon::Error);

@@ -17,6 +17,7 @@ class QTabWidget;
 namespace tw {
 
 class TFileDialogFilter;
+class TLinksPage;
 class TRadioGroup;
 class TTagwacht;
 class TfMailText;
@@ -65,6 +66,8 @@ class TfOptions : public QDialog {
 
     QTimer& CheckTimer() { return check_timer_; }
     QTabWidget* Pages() const { return pages_; }
+    /// The page of the linked address books and the calendar file.
+    TLinksPage& LinksPage() const { return *links_page_; }
 
   protected:
     /// Every way of closing (buttons, close button, Escape) ends here.
@@ -120,6 +123,8 @@ class TfOptions : public QDialog {
     QCheckBox* auth_ = nullptr;
     QLineEdit* user_ = nullptr;
     QLineEdit* password_ = nullptr;
+    // Address books
+    TLinksPage* links_page_ = nullptr;
 };
 
 }  // namespace tw

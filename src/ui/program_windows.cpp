@@ -10,8 +10,10 @@
 #include "ui/import_contacts_window.h"
 #include "ui/import_progress_window.h"
 #include "ui/language_window.h"
+#include "ui/link_sync_runner.h"
 #include "ui/mail_text_window.h"
 #include "ui/main_window.h"
+#include "ui/options_links_page.h"
 #include "ui/options_window.h"
 #include "ui/remember_window.h"
 #include "ui/search_window.h"
@@ -70,9 +72,16 @@ TProgramWindows::TProgramWindows(TTagwacht& app, TfMain& main_window,
     hooks.ShowImportCSV = [this] { import_csv_->ShowImportWindow(); };
     main_window.SetHooks(hooks);
     main_window.Check().SetReminderStarter(remember_.get());
+
+    // The linked address books are read at the start (the first daily check), with every daily
+    // check and on demand from the options window.
+    link_sync_ = std::make_unique<TLinkSyncRunner>(app, [&main_window] { main_window.RefreshList(); });
+    options_->LinksPage().SetSyncRunner(link_sync_.get());
+    main_window.Check().SetBeforeDailyCheck([this] { link_sync_->Run(); });
 }
 
 TProgramWindows::~TProgramWindows() {
+    main_window_.Check().SetBeforeDailyCheck({});
     main_window_.Check().SetReminderStarter(nullptr);
     main_window_.SetHooks({});
 }

@@ -5,6 +5,7 @@
 
 namespace tw {
 
+class TLinkSyncRunner;
 class TTagwacht;
 class TfAbout;
 class TfAddChange;
@@ -48,6 +49,7 @@ class TProgramWindows {
     TfImportOutlook& ImportContacts() { return *import_contacts_; }
     TfExportCSV& ExportCSV() { return *export_csv_; }
     TfImportCSV& ImportCSV() { return *import_csv_; }
+    TLinkSyncRunner& LinkSync() { return *link_sync_; }
 
   private:
     TfMain& main_window_;
@@ -66,6 +68,7 @@ class TProgramWindows {
     std::unique_ptr<TfImportOutlook> import_contacts_;
     std::unique_ptr<TfExportCSV> export_csv_;
     std::unique_ptr<TfImportCSV> import_csv_;
+    std::unique_ptr<TLinkSyncRunner> link_sync_;
 };
 
 }  // namespace tw

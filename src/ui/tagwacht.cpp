@@ -1,5 +1,6 @@
 #include "ui/tagwacht.h"
 
+#include <QTimer>
 #include <filesystem>
 #include <system_error>
 
@@ -40,6 +41,19 @@ bool TTagwacht::Construct(const TStartupSettings& settings, const std::function<
     Preload = settings.Preload;
     if (Preload) Session.IniFiles.SetPreRead(&Preload->Files());
     if (!Session.Open(settings.ProgramDir, settings.DataDir, error, TDataAccess::ReadIfBusy)) return false;
+    // The calendar file is written once the event loop is back: the operation that changed the
+    // entries is over by then. One that cannot be written is said once, not after every change.
+    Session.CalendarFeedDue = [this] {
+        if (calendar_feed_posted_) return;
+        calendar_feed_posted_ = true;
+        QTimer::singleShot(0, [this] {
+            calendar_feed_posted_ = false;
+            std::string message;
+            if (Session.WritePendingCalendarFeed(&message) || message == calendar_feed_said_) return;
+            calendar_feed_said_ = message;
+            ShowError(message);
+        });
+    };
     // A change of language restarts the program, so the manual is chosen once here.
     HelpFile = ManualFile(Session.ProgramDir, Session.Languages ? Session.Languages->CurrentManual() : "");
     Online = false;

@@ -83,6 +83,8 @@ class TTagwacht {
     void FirstRunAfterInstallation();
     bool shut_down_ = false;
     bool saved_at_shut_down_ = true;
+    bool calendar_feed_posted_ = false;
+    std::string calendar_feed_said_;
 };
 
 /// The one application object of the desktop program; nullptr before start-up built it.

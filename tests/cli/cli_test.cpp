@@ -6,6 +6,7 @@
 
 #include <map>
 
+#include "cli/cli_run.h"
 #include "core/app/data_lock.h"
 #include "core/ini/ini_store.h"
 #include "core/test_support.h"
@@ -14,29 +15,6 @@
 
 namespace tw {
 namespace {
-
-struct TRun {
-    int Status = -1;
-    std::string Out;
-    std::string Err;
-};
-
-// Runs tagwacht-cli on the data folder and the source tree's resources, as a separate process.
-TRun Cli(const std::string& data_dir, const std::string& arguments) {
-    test::TTempDir scratch;
-    // Fontconfig keeps a small cache from the first font look-up (the PDF export) until the
-    // process ends; the leak checker of the sanitizer build is told so.
-    test::WriteFile(scratch.File("leaks.supp"), "leak:libfontconfig.so\n");
-    std::string command = "LSAN_OPTIONS=suppressions='" + scratch.File("leaks.supp") + "' '" + TAGWACHT_CLI +
-                          "' --data-dir '" + data_dir + "' --program-dir '" + TAGWACHT_RESOURCE_DIR + "' " +
-                          arguments + " >'" + scratch.File("out") + "' 2>'" + scratch.File("err") + "'";
-    TRun run;
-    int raw = std::system(command.c_str());
-    run.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.Out = test::ReadFile(scratch.File("out"));
-    run.Err = test::ReadFile(scratch.File("err"));
-    return run;
-}
 
 TEST(Cli, AddListShowDeleteOnADataFolder) {
     test::TTempDir data;

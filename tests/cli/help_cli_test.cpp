@@ -64,8 +64,11 @@ TEST(CliHelp, EveryCommandExplainsItselfBothWaysWithItsCodes) {
         {"remind", {"--now", "tagwacht-remind.timer"}},
         {"import",
          {"--fields CODES", "--mail", "  3     the third EMAIL", "  none  no address", "0 Nickname",
-          "7 Nothing", "6 Event", "--anniversaries", "--skip-existing", "--verbose", ".vcf"}},
+          "7 Nothing", "6 Event", "--anniversaries", "--skip-existing", "--verbose", ".vcf", ".ics"}},
         {"export", {"--separator", "--store", ".ics", "--vcard 3", "1 First name", "2 Last name"}},
+        {"link", {"link add SOURCE", "--password-file FILE", "link list", "link remove N", "--keep-entries"}},
+        {"sync", {"one request", "exit status is 1"}},
+        {"options", {"--ics-file PATH", "--no-ics-file"}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Command);
@@ -78,7 +81,8 @@ TEST(CliHelp, EveryCommandExplainsItselfBothWaysWithItsCodes) {
     }
     const TRun overview = RunProgram("--help");
     EXPECT_EQ(overview.Status, 0);
-    for (const char* command : {"show", "list", "add", "delete", "due", "remind", "import", "export", "help"})
+    for (const char* command :
+         {"show", "list", "add", "delete", "due", "remind", "import", "export", "link", "sync", "options", "help"})
         EXPECT_TRUE(Contains(overview.Out, std::string("\n  ") + command + " ")) << command;
 }
 

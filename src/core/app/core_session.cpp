@@ -4,6 +4,7 @@
 
 #include "core/app/paths.h"
 #include "core/importexport/archive.h"
+#include "core/importexport/calendar_feed.h"
 #include "core/ini/ini_commit.h"
 #include "core/languages/text_ids.h"
 #include "core/text/files.h"
@@ -34,6 +35,13 @@ bool TCoreSession::Open(const std::string& program_dir, const std::string& data_
         rmdir(temp.c_str());
     }
     IniFiles.SetReadOnly(busy);
+    // Every change of the entries reaches the calendar file, whichever operation made it. A
+    // commit may come in the middle of an operation (a write-back point while an entry is read),
+    // so the file is written when the front end says the operation is over.
+    IniFiles.SetAfterEntriesCommit([this] {
+        calendar_feed_pending_ = true;
+        if (CalendarFeedDue) CalendarFeedDue();
+    });
     if (!IniFiles.Open(DataDir, error, entry_files)) return false;
     Languages = std::make_unique<TTWLanguages>(LanguageDir, IniFiles.OptionsIni);
     if (!Languages->LoadLanguages() || Languages->GetCurrentLanguage().empty()) {
@@ -47,6 +55,16 @@ bool TCoreSession::Open(const std::string& program_dir, const std::string& data_
         return false;
     }
     return true;
+}
+
+bool TCoreSession::WritePendingCalendarFeed(std::string* message) {
+    if (!calendar_feed_pending_) return true;
+    calendar_feed_pending_ = false;
+    std::string error;
+    if (UpdateCalendarFeed(*this, &error)) return true;
+    if (message)
+        *message = Format(GetText(kTextCalendarFileNotWritten), {CalendarFeedFile(IniFiles.OptionsIni), error});
+    return false;
 }
 
 }  // namespace tw

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,6 +35,14 @@ class TCoreSession {
     TTWIniFiles IniFiles;
     std::unique_ptr<TTWLanguages> Languages;
     TTWEntries Entries;
+    /// Called when a commit changed the entry files, so the calendar file that follows the
+    /// entries (calendar_feed.h) is due: the front end has it written (WritePendingCalendarFeed)
+    /// once the operation under way has ended, when the list is whole again.
+    std::function<void()> CalendarFeedDue;
+
+    /// Writes the calendar file when a commit changed the entries since it was last written.
+    /// False with the reason in plain words when it cannot be written.
+    bool WritePendingCalendarFeed(std::string* message);
 
     /// Creates the data folder if needed, takes its lock, opens the four data files and loads the
     /// current language (installing it for GetText). With the lock it first finishes or removes
@@ -53,6 +62,7 @@ class TCoreSession {
 
   private:
     TDataFolderLock lock_;
+    bool calendar_feed_pending_ = false;
 };
 
 }  // namespace tw

@@ -151,6 +151,8 @@ bool TTWEntries::LoadEntries(TTWIniFiles& files, std::vector<std::unique_ptr<TTW
             if (progress) progress();
         }
         if (!completed) return false;
+        // Complete before the write-backs: what follows a commit of the files may read the list.
+        complete_ = true;
         std::string error;
         ReportWriteError(entries_write.Finish(&error), error);
         ReportWriteError(options_write.Finish(&error), error);
@@ -162,7 +164,10 @@ bool TTWEntries::LoadEntriesQuietly(TIniStore& entries, TIniStore& reminders) {
     TQuietRead quiet;
     const std::vector<std::string> names = entries.ReadSections();
     const bool completed = Load(entries, names, names.size(), {}, ReadOwnQuietly{&entries, &reminders});
-    if (completed && !quiet.Abandoned()) return true;
+    if (completed && !quiet.Abandoned()) {
+        complete_ = true;
+        return true;
+    }
     Clear();
     return false;
 }
@@ -234,6 +239,7 @@ void TTWEntries::Clear() {
     entries_.clear();
     last_index_.clear();
     duplicates_ = 0;
+    complete_ = false;
 }
 
 }  // namespace tw

@@ -76,6 +76,10 @@ class TTWEntries {
 
     void Clear();
 
+    /// True when the collection holds every entry of the program's own files: a load of them
+    /// went through, and only the operations on single entries changed it since.
+    bool Complete() const { return complete_; }
+
     /// Hands every entry over, in order, and leaves the collection empty.
     std::vector<std::unique_ptr<TTWEntry>> Release();
 
@@ -89,6 +93,7 @@ class TTWEntries {
     std::vector<std::unique_ptr<TTWEntry>> entries_;
     std::unordered_map<int, size_t> last_index_;  // id -> last position holding it
     size_t duplicates_ = 0;                       // entries added whose id was already there
+    bool complete_ = false;
 };
 
 }  // namespace tw

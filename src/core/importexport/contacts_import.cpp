@@ -8,6 +8,7 @@
 #include "core/app/core_session.h"
 #include "core/entries/entry_files.h"
 #include "core/importexport/csv_import.h"
+#include "core/importexport/ical_import.h"
 #include "core/importexport/import_report.h"
 #include "core/importexport/progress.h"
 #include "core/languages/languages.h"
@@ -89,13 +90,7 @@ std::string RemarkValue(const TContact& contact, int remark_choice) {
     }
 }
 
-// The entries of one card (its birthday, and its anniversary as a wedding day) and the reasons
-// for what the card could not give.
-struct TCardEntries {
-    std::string Name;  // the contact's name, for the report
-    std::vector<TTWEntry> Entries;
-    std::vector<std::string> Skipped;
-};
+}  // namespace
 
 TCardEntries EntriesFromCard(const TVCard& card, int mail_choice, int remark_choice, bool anniversaries) {
     TCardEntries result;
@@ -116,6 +111,7 @@ TCardEntries EntriesFromCard(const TVCard& card, int mail_choice, int remark_cho
         std::optional<TDateTime> value = date ? ContactDate(*date) : std::nullopt;
         if (!value) {
             result.Skipped.push_back(Format(GetText(unreadable), {text.value_or("")}));
+            result.Unreadable.push_back(event);
             return;
         }
         TTWEntry& added = result.Entries.emplace_back(entry);
@@ -129,6 +125,8 @@ TCardEntries EntriesFromCard(const TVCard& card, int mail_choice, int remark_cho
     if (!contact.BirthdayText && !has_anniversary) result.Skipped.push_back(GetText(kTextSkipNoBirthday));
     return result;
 }
+
+namespace {
 
 // Apple marks the kind of a date by a label in the same group.
 bool HasAnniversaryLabel(const TVCard& card, const std::string& group) {
@@ -347,6 +345,8 @@ TContactsImportResult ImportContactsFrom(TCoreSession& session, const std::strin
                                          int remark_choice, std::string* error, const TImportOptions& options,
                                          TImportReport* report) {
     std::error_code ec;
+    if (IsICalendarFile(path) && !std::filesystem::is_directory(path, ec))
+        return ImportICalendar(session, path, error, options, report);
     if (std::filesystem::is_directory(path, ec))
         return ImportContactsFolder(session, path, mail_choice, remark_choice, error, options, report);
     return ImportContacts(session, path, mail_choice, remark_choice, error, options, report);

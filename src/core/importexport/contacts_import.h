@@ -2,7 +2,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "core/entries/entry.h"
 #include "core/importexport/import_result.h"
 #include "core/importexport/vcard_parser.h"
 #include "core/text/date_time.h"
@@ -61,6 +63,17 @@ struct TContact {
 /// The contact fields of a card.
 TContact ContactFromVCard(const TVCard& card);
 
+/// The entries one card gives by the import's rules and the choices: its birthday, and with
+/// anniversaries its anniversary as a wedding day (Event 1), each a new entry with the standard
+/// reminder settings (no id yet); the reasons for what the card could not give.
+struct TCardEntries {
+    std::string Name;  ///< the contact's name, for a report
+    std::vector<TTWEntry> Entries;
+    std::vector<std::string> Skipped;
+    std::vector<int> Unreadable;  ///< the events (0, 1) whose date is there but cannot be read
+};
+TCardEntries EntriesFromCard(const TVCard& card, int mail_choice, int remark_choice, bool anniversaries);
+
 /// The entry date of a contact's date: a missing year becomes 9999, and 29 February without a
 /// year 28 February 9999 (the year 9999 has no 29 February; the program reminds of such a date
 /// on 28 February anyway). Nothing for an impossible date.
@@ -97,7 +110,8 @@ TContactsImportResult ImportContactsFolder(TCoreSession& session, const std::str
                                            const TImportOptions& options = {},
                                            TImportReport* report = nullptr);
 
-/// ImportContactsFolder when the path names a folder, ImportContacts otherwise.
+/// ImportICalendar for a file ending in ".ics", ImportContactsFolder when the path names a
+/// folder, ImportContacts otherwise.
 TContactsImportResult ImportContactsFrom(TCoreSession& session, const std::string& path, int mail_choice,
                                          int remark_choice, std::string* error = nullptr,
                                          const TImportOptions& options = {}, TImportReport* report = nullptr);

@@ -93,13 +93,7 @@ bool ExportICal(TCoreSession& session, TRememberTimes standard_times, const std:
     const std::string stamp = UtcStampText(Now());
     TAtomicFile file;
     if (!file.Begin(ICalFileName(file_name), error)) return false;
-    std::string head;
-    AppendContentLine(head, "BEGIN:VCALENDAR");
-    AppendContentLine(head, "VERSION:2.0");
-    AppendContentLine(head, "PRODID:-//Tagwacht//Tagwacht " + VersionText() + "//DE");
-    AppendContentLine(head, "CALSCALE:GREGORIAN");
-    AppendContentLine(head, "X-WR-CALNAME:Tagwacht");
-    file.Write(head);
+    file.Write(ICalHead());
     std::string events;
     for (size_t i = 0; i < session.Entries.Count(); ++i) {
         AppendICalEvent(events, session.Entries[i], standard_times, stamp);
@@ -109,10 +103,24 @@ bool ExportICal(TCoreSession& session, TRememberTimes standard_times, const std:
         }
     }
     file.Write(events);
+    file.Write(ICalTail());
+    return file.Commit(error);
+}
+
+std::string ICalHead() {
+    std::string head;
+    AppendContentLine(head, "BEGIN:VCALENDAR");
+    AppendContentLine(head, "VERSION:2.0");
+    AppendContentLine(head, "PRODID:-//Tagwacht//Tagwacht " + VersionText() + "//DE");
+    AppendContentLine(head, "CALSCALE:GREGORIAN");
+    AppendContentLine(head, "X-WR-CALNAME:Tagwacht");
+    return head;
+}
+
+std::string ICalTail() {
     std::string tail;
     AppendContentLine(tail, "END:VCALENDAR");
-    file.Write(tail);
-    return file.Commit(error);
+    return tail;
 }
 
 }  // namespace tw

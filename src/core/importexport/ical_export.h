@@ -31,6 +31,10 @@ std::string ICalEvent(const TTWEntry& entry, TRememberTimes standard_times, cons
 void AppendICalEvent(std::string& out, const TTWEntry& entry, TRememberTimes standard_times,
                      const std::string& stamp);
 
+/// The lines of a VCALENDAR before its first event, and after its last.
+std::string ICalHead();
+std::string ICalTail();
+
 /// Writes every entry of session.Entries, in collection order, as a VCALENDAR (RFC 5545, UTF-8)
 /// of ICalEvent blocks, DTSTAMP the clock's now in UTC. standard_times: the options' reminder
 /// times. The file (named by ICalFileName) is replaced in one step; false with the error text

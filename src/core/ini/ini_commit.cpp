@@ -17,7 +17,7 @@ namespace {
 bool IsTemporaryName(const std::string& name) {
     static constexpr const char* kOwnFiles[] = {"entries.ini",     "eoptions.ini",        "options.ini",
                                                 "rem.ini",         "entries.invalid.ini", "mail.pending.ini",
-                                                kCommitJournalFile};
+                                                "links.ini",       kCommitJournalFile};
     for (std::string_view own : kOwnFiles) {
         if (name.size() == own.size() + 8 && name[0] == '.' && name.compare(1, own.size(), own) == 0 &&
             name[own.size() + 1] == '.')

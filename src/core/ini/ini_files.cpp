@@ -15,7 +15,10 @@ bool TTWIniFiles::Open(const std::string& data_dir, std::string* error, TEntryFi
     // An entry lives in all three files: whatever writes one of them writes the three together.
     for (TIniStore* store : {&EntriesIni, &EOptionsIni, &RemIni})
         store->SetGroupCommit([this](std::string* failure) {
-            return CommitStores({&EntriesIni, &EOptionsIni, &RemIni}, failure);
+            const bool entries_changed = EntriesIni.Modified() || EOptionsIni.Modified();
+            if (!CommitStores({&EntriesIni, &EOptionsIni, &RemIni}, failure)) return false;
+            if (entries_changed) EntriesCommitted();
+            return true;
         });
     entry_files_deferred_ = entry_files == TEntryFiles::Deferred;
     if (entry_files_deferred_) {
@@ -73,7 +76,10 @@ void TTWIniFiles::SetReadOnly(bool read_only) {
 }
 
 bool TTWIniFiles::WriteAll(std::string* error) {
-    return CommitStores({&EntriesIni, &EOptionsIni, &OptionsIni, &RemIni}, error);
+    const bool entries_changed = EntriesIni.Modified() || EOptionsIni.Modified();
+    if (!CommitStores({&EntriesIni, &EOptionsIni, &OptionsIni, &RemIni}, error)) return false;
+    if (entries_changed) EntriesCommitted();
+    return true;
 }
 
 }  // namespace tw

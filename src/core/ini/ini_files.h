@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "core/ini/ini_store.h"
@@ -45,6 +46,14 @@ struct TTWIniFiles {
     /// are taken from there where they are still the files on disk.
     void SetPreRead(TPreReadEntryFiles* pre_read) { pre_read_ = pre_read; }
 
+    /// What runs after every commit that wrote entries.ini or eoptions.ini (the calendar file
+    /// that follows the entries); empty for nothing.
+    void SetAfterEntriesCommit(std::function<void()> hook) { after_entries_commit_ = std::move(hook); }
+    /// Runs that hook: for a commit of the entry files made outside these functions.
+    void EntriesCommitted() const {
+        if (after_entries_commit_) after_entries_commit_();
+    }
+
     /// Makes every store read-only (another process owns the folder) or writable again.
     void SetReadOnly(bool read_only);
     bool ReadOnly() const { return read_only_; }
@@ -57,6 +66,7 @@ struct TTWIniFiles {
     bool read_only_ = false;
     bool entry_files_deferred_ = false;
     TPreReadEntryFiles* pre_read_ = nullptr;
+    std::function<void()> after_entries_commit_;
 };
 
 }  // namespace tw

@@ -190,4 +190,35 @@ inline constexpr int kTextSkipFileEnds = 248;           ///< the file ends insid
 inline constexpr int kTextLabelFile = 249;              ///< File "%s"
 inline constexpr int kTextSkipNoVCard = 250;            ///< the file cannot be read or holds no vCard
 
+// Linked address books: what a sync did, why one could not read its source, and the calendar
+// file that follows the entries.
+inline constexpr int kTextSyncSummary = 300;        ///< %d added, %d changed, %d removed.
+inline constexpr int kTextSyncUnreachable = 304;    ///< the server cannot be reached (%s: why)
+inline constexpr int kTextSyncRefused = 305;        ///< user name or password refused (%s: status)
+inline constexpr int kTextSyncForbidden = 306;      ///< access refused (%s: status)
+inline constexpr int kTextSyncNotFound = 307;       ///< nothing at this address (%s: status)
+inline constexpr int kTextSyncTls = 308;            ///< secure connection failed (%s: why)
+inline constexpr int kTextSyncBadAnswer = 309;      ///< the answer cannot be read (%s: why)
+inline constexpr int kTextSyncNoAddressBook = 310;  ///< no address book at this address
+inline constexpr int kTextSyncFolderUnreadable = 311;  ///< folder gone or unreadable (%s path, %s why)
+inline constexpr int kTextSyncFileUnreadable = 312;    ///< file gone or unreadable (%s: path)
+inline constexpr int kTextSyncServerError = 313;       ///< the server answered an error (%s: status)
+inline constexpr int kTextSyncNotSaved = 314;          ///< the changes could not be saved (%s: why)
+inline constexpr int kTextSyncNever = 315;             ///< never
+inline constexpr int kTextLinkExists = 317;            ///< this source is linked already (%d: number)
+inline constexpr int kTextLinkSourceMissing = 318;     ///< no such file or folder (%s: path)
+inline constexpr int kTextNoLinks = 319;               ///< No address book is linked.
+inline constexpr int kTextLinkNotFound = 320;          ///< there is no link with this number (%d)
+inline constexpr int kTextSkipCardNotSent = 321;       ///< the server did not send this card
+inline constexpr int kTextLabelCard = 322;             ///< Card "%s"
+inline constexpr int kTextCalendarFileNotWritten = 323;  ///< the calendar file cannot be written (%s, %s)
+inline constexpr int kTextSyncFailedNothingChanged = 324;  ///< %s (the reason) Nothing was changed.
+inline constexpr int kTextLabelEvent = 326;            ///< Event %d (of a calendar file)
+inline constexpr int kTextSkipNotYearly = 327;         ///< not a yearly event
+inline constexpr int kTextYearlyEvent = 328;           ///< Yearly event (the kind of an own event)
+inline constexpr int kTextNoCalendar = 329;            ///< the file holds no iCalendar events
+inline constexpr int kTextSyncNotLoaded = 330;         ///< the entries are not loaded; nothing synced
+inline constexpr int kTextRemoveLinkDelete = 331;      ///< remove the link (%s)? its entries are deleted
+inline constexpr int kTextRemoveLinkKeep = 332;        ///< remove the link (%s)? its entries stay
+
 }  // namespace tw

@@ -13,6 +13,26 @@ int KeepResponsive(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return 0;
 }
 
+size_t KeepBody(char* data, size_t size, size_t count, void* user) {
+    auto* reply = static_cast<TCurlReply*>(user);
+    const size_t n = size * count;
+    if (reply->Body.size() + n > reply->MaxBody) {
+        reply->TooLarge = true;
+        return 0;
+    }
+    reply->Body.append(data, n);
+    return n;
+}
+
+size_t KeepStatusLine(char* data, size_t size, size_t count, void* user) {
+    std::string_view line(data, size * count);
+    if (line.substr(0, 5) == "HTTP/") {
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
+        static_cast<TCurlReply*>(user)->StatusLine = line;
+    }
+    return size * count;
+}
+
 }  // namespace
 
 TCurlHandle::TCurlHandle(int connect_ms, int total_ms, const std::string& ca_file) {
@@ -45,6 +65,13 @@ std::string TCurlHandle::Perform() {
     if (error_[0] != '\0') return error_;
     const char* text = curl_easy_strerror(code_);
     return text && *text ? text : kUnknownError;
+}
+
+void CollectReply(TCurlHandle& handle, TCurlReply* reply) {
+    curl_easy_setopt(handle.get(), CURLOPT_WRITEFUNCTION, KeepBody);
+    curl_easy_setopt(handle.get(), CURLOPT_WRITEDATA, reply);
+    curl_easy_setopt(handle.get(), CURLOPT_HEADERFUNCTION, KeepStatusLine);
+    curl_easy_setopt(handle.get(), CURLOPT_HEADERDATA, reply);
 }
 
 }  // namespace tw::net

@@ -35,4 +35,18 @@ class TCurlHandle {
     char error_[CURL_ERROR_SIZE] = {};
 };
 
+/// What a transfer received: its body up to a limit, and the last status line of the answer
+/// ("HTTP/1.1 404 Not Found"), which explains a failure best.
+struct TCurlReply {
+    explicit TCurlReply(size_t max_body) : MaxBody(max_body) {}
+    size_t MaxBody;
+    std::string Body;
+    std::string StatusLine;
+    bool TooLarge = false;  ///< the body went past MaxBody and the transfer was stopped
+};
+
+/// Has the handle's transfer collect its body and status line into the reply, which must live
+/// until Perform returns.
+void CollectReply(TCurlHandle& handle, TCurlReply* reply);
+
 }  // namespace tw::net

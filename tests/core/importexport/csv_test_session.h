@@ -74,6 +74,16 @@ inline std::map<int, std::string> ReportTexts() {
             {248, "the file ends inside this record"}};
 }
 
+/// The entries the next start of the program would load from the data folder.
+inline std::vector<TShortEntry> EntriesOnDisk(const std::string& data_dir) {
+    TTWIniFiles files;
+    std::string error;
+    EXPECT_TRUE(files.Open(data_dir, &error)) << error;
+    TTWEntries entries;
+    EXPECT_TRUE(entries.LoadEntries(files));
+    return ShortEntries(entries);
+}
+
 /// The report's skipped records as lines.
 inline std::vector<std::string> SkippedLines(const TImportReport& report) {
     std::vector<std::string> lines;
@@ -118,14 +128,7 @@ class ImportSessionTest : public ::testing::Test {
     std::string Disk(const std::string& name) const { return ReadFile(data_.File(name)); }
 
     /// The entries the next start of the program would load from the data folder.
-    std::vector<TShortEntry> LoadedFromDisk() {
-        TTWIniFiles files;
-        std::string error;
-        EXPECT_TRUE(files.Open(data_.Path(), &error)) << error;
-        TTWEntries entries;
-        EXPECT_TRUE(entries.LoadEntries(files));
-        return ShortEntries(entries);
-    }
+    std::vector<TShortEntry> LoadedFromDisk() { return EntriesOnDisk(data_.Path()); }
 
     /// Checks that every change is on disk and that the next start loads what the collection holds.
     void ExpectOnDisk() {

@@ -101,6 +101,26 @@ const std::vector<TCitedText> kCitedTexts = {
     {249, {kText}},                         // file name
     {250, {}},
     {260, {}},                              // the default mail text (a mail template, see below)
+    {300, {kInt, kInt, kInt}},              // sync: entries added, changed, removed
+    {304, {kText}}, {305, {kText}}, {306, {kText}}, {307, {kText}},  // why, or the HTTP status
+    {308, {kText}}, {309, {kText}},         // libcurl's or the XML parser's words
+    {310, {}},
+    {311, {kText, kText}},                  // folder, why
+    {312, {kText}},                         // file
+    {313, {kText}},                         // HTTP status
+    {314, {kText}},                         // why
+    {315, {}},
+    {317, {kInt}},                          // number of the link
+    {318, {kText}},                         // path
+    {319, {}},
+    {320, {kInt}},                          // number of the link
+    {321, {}},
+    {322, {kText}},                         // card's file or resource name
+    {323, {kText, kText}},                  // calendar file, why
+    {324, {kText}},                         // why
+    {326, {kInt}},                          // event number
+    {327, {}}, {328, {}}, {329, {}}, {330, {}},
+    {331, {kText}}, {332, {kText}},         // the link's source
 };
 // clang-format on
 

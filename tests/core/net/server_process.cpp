@@ -1,6 +1,7 @@
 #include "core/net/server_process.h"
 
 #include <arpa/inet.h>
+#include <curl/curl.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -139,6 +140,57 @@ void THttpTestServer::SetRoute(const std::string& path, const std::string& statu
 }
 
 std::string THttpTestServer::Requests() const { return ReadFile(dir_.File("requests")); }
+
+TCardDavTestServer::TCardDavTestServer(bool tls) : scheme_(tls ? "https" : "http") {
+    mkdir(dir_.File("storage").c_str(), 0700);
+    WriteFile(dir_.File("htpasswd"), "alice:secret\n");
+    std::vector<std::string> args = {"--storage", dir_.File("storage"), "--htpasswd", dir_.File("htpasswd"),
+                                     "--record", dir_.File("requests")};
+    if (tls) {
+        if (!RunCommand("sh '" + ServerFile("make_test_ca.sh") + "' '" + dir_.Path() + "'")) return;
+        args.insert(args.end(), {"--cert", dir_.File("server.pem"), "--key", dir_.File("server.key")});
+    }
+    process_ = std::make_unique<TServerProcess>("carddav_server.py", args);
+}
+
+std::string TCardDavTestServer::Url(const std::string& path) const {
+    return scheme_ + "://127.0.0.1:" + std::to_string(process_ ? process_->Port() : 0) + path;
+}
+
+long TCardDavTestServer::Request(const std::string& method, const std::string& path, const std::string& body,
+                                 const std::string& content_type) const {
+    CURL* curl = curl_easy_init();
+    if (!curl) return 0;
+    curl_slist* headers = curl_slist_append(nullptr, ("Content-Type: " + content_type).c_str());
+    const std::string url = Url(path);
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
+    curl_easy_setopt(curl, CURLOPT_USERPWD, "alice:secret");
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_CAINFO, CaFile().c_str());
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 60L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, +[](char*, size_t size, size_t count, void*) { return size * count; });
+    if (!body.empty()) {
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    }
+    long status = 0;
+    if (curl_easy_perform(curl) == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+    return status;
+}
+
+std::vector<std::string> TCardDavTestServer::Requests() const {
+    std::vector<std::string> lines;
+    const std::string text = ReadFile(dir_.File("requests"));
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+void TCardDavTestServer::ClearRequests() const { unlink(dir_.File("requests").c_str()); }
 
 bool RunCommand(const std::string& command) { return std::system(command.c_str()) == 0; }
 

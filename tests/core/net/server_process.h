@@ -56,6 +56,34 @@ class THttpTestServer {
     std::unique_ptr<TServerProcess> process_;
 };
 
+/// Radicale as a CardDAV server on 127.0.0.1 (tests/servers/carddav_server.py), with a storage
+/// folder of its own and the user "alice" with the password "secret"; over HTTPS with a
+/// certificate of a throw-away CA when tls is set.
+class TCardDavTestServer {
+  public:
+    explicit TCardDavTestServer(bool tls = false);
+    bool Started() const { return process_ && process_->Started(); }
+    std::string Log() const { return process_ ? process_->Log() : ""; }
+    /// "http://127.0.0.1:<port>" (https with tls) followed by the path.
+    std::string Url(const std::string& path) const;
+    /// A request as alice; the HTTP status, 0 when the server was not reached.
+    long Request(const std::string& method, const std::string& path, const std::string& body = "",
+                 const std::string& content_type = "text/vcard; charset=utf-8") const;
+    /// One line per request the server received: "<method> <path>".
+    std::vector<std::string> Requests() const;
+    /// Forgets the requests received so far.
+    void ClearRequests() const;
+    /// The CA certificate that signed the server's certificate (tls).
+    std::string CaFile() const { return dir_.File("ca.pem"); }
+    /// Ends the server: the port no longer answers.
+    void Stop() { process_.reset(); }
+
+  private:
+    TTempDir dir_;
+    std::string scheme_;
+    std::unique_ptr<TServerProcess> process_;
+};
+
 /// Sets an environment variable (or unsets it for nullptr) and restores the old value at the end.
 class TScopedEnv {
   public:

@@ -46,7 +46,7 @@ bool TTagwacht::Construct(const TStartupSettings& settings, const std::function<
     Session.CalendarFeedDue = [this] {
         if (calendar_feed_posted_) return;
         calendar_feed_posted_ = true;
-        QTimer::singleShot(0, [this] {
+        QTimer::singleShot(0, &calendar_feed_context_, [this] {
             calendar_feed_posted_ = false;
             std::string message;
             if (Session.WritePendingCalendarFeed(&message) || message == calendar_feed_said_) return;
@@ -119,6 +119,8 @@ bool TTagwacht::ShutDown(const TWindowLayout& layout) {
         ShowError(error);
         saved_at_shut_down_ = false;
     }
+    // A change made just before the end still reaches the calendar file.
+    if (!Session.WritePendingCalendarFeed(&error)) ShowError(error);
     if (TrayIcon) TrayIcon->HideIcon();
     return saved_at_shut_down_;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <memory>
 #include <string>
 
@@ -85,6 +86,8 @@ class TTagwacht {
     bool saved_at_shut_down_ = true;
     bool calendar_feed_posted_ = false;
     std::string calendar_feed_said_;
+    // The posted calendar write goes with the object: a write still pending at its end is dropped.
+    QObject calendar_feed_context_;
 };
 
 /// The one application object of the desktop program; nullptr before start-up built it.

@@ -109,6 +109,7 @@ int RunCommandLine(int argc, char** argv, std::span<const TCliCommand> more_comm
     TCoreSession session;
     std::string error;
     if (!session.Open(program_dir, data_dir, &error, found->Access, found->EntryFiles)) return Fail(error);
+    WriteFirstStartOptions(session);
     const int status = found->Run(session, rest);
     SetMessages(nullptr);
     return status;

@@ -1,12 +1,9 @@
 #include "core/app/core_session.h"
 
-#include <unistd.h>
-
 #include "core/app/paths.h"
-#include "core/importexport/archive.h"
+#include "core/importexport/import_work_folder.h"
 #include "core/ini/ini_commit.h"
 #include "core/languages/text_ids.h"
-#include "core/text/files.h"
 #include "core/text/text_helpers.h"
 
 namespace tw {
@@ -28,10 +25,7 @@ bool TCoreSession::Open(const std::string& program_dir, const std::string& data_
     if (!busy) {
         RecoverInterruptedCommit(DataDir);
         // An import cut short leaves its unpacked files; nothing else works in that folder.
-        const std::string temp = DataDir + "/" + kImportTempFolder;
-        DeleteFiles(temp + "/*");
-        rmdir((temp + "/" + kImagesFolder).c_str());
-        rmdir(temp.c_str());
+        RemoveImportLeftovers(DataDir);
     }
     IniFiles.SetReadOnly(busy);
     if (!IniFiles.Open(DataDir, error, entry_files)) return false;

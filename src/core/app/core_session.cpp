@@ -18,10 +18,13 @@ bool TCoreSession::Open(const std::string& program_dir, const std::string& data_
     DataDir = data_dir;
     LanguageDir = program_dir + "/languages";
     if (!EnsureDirectory(DataDir, error)) return false;
+    // A folder whose lock cannot be taken at all (a read-only folder, a lock file of another
+    // user, a folder in its place) is read as a folder another process holds: only writing fails.
+    std::string lock_error;
     const TDataFolderLock::TResult lock =
-        lock_.Acquire(DataDir, access == TDataAccess::Write ? kLockWaitMs : 0, error);
-    if (lock == TDataFolderLock::TResult::Failed) return false;
-    const bool busy = lock == TDataFolderLock::TResult::Busy;
+        lock_.Acquire(DataDir, access == TDataAccess::Write ? kLockWaitMs : 0, &lock_error);
+    lock_unavailable_ = lock == TDataFolderLock::TResult::Failed;
+    const bool busy = lock != TDataFolderLock::TResult::Locked;
     if (!busy) {
         RecoverInterruptedCommit(DataDir);
         // An import cut short leaves its unpacked files; nothing else works in that folder.
@@ -37,7 +40,8 @@ bool TCoreSession::Open(const std::string& program_dir, const std::string& data_
     Languages->LoadStrings();
     SetLanguages(Languages.get());
     if (busy && access == TDataAccess::Write) {
-        if (error) *error = Format(GetText(kTextFolderBusy), {DataDir});
+        if (error)
+            *error = Format(GetText(lock_unavailable_ ? kTextFolderNotWritable : kTextFolderBusy), {DataDir});
         return false;
     }
     return true;

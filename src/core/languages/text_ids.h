@@ -153,7 +153,7 @@ inline constexpr int kTextPleaseWait = 188;           ///< Please wait...
 inline constexpr int kTextDays = 189;                 ///< day(s)
 inline constexpr int kTextSoundNotPlayed = 193;       ///< The reminder sound could not be played.
 inline constexpr int kTextFolderBusy = 194;           ///< another process writes the data folder (%s)
-inline constexpr int kTextFolderReadOnly = 195;       ///< this desktop instance cannot save
+inline constexpr int kTextFolderReadOnly = 195;       ///< this desktop instance cannot save (held or unwritable)
 inline constexpr int kTextRemindedElsewhere = 196;    ///< the desktop program reminds on the folder (%s)
 inline constexpr int kTextMailMayBeUnsent = 197;      ///< a reminder mail of an ended run (%s: entry id)
 inline constexpr int kTextSearchExpressionInvalid = 198;  ///< the expression is invalid (%s: why, %d: position)
@@ -163,6 +163,7 @@ inline constexpr int kTextSoundFileUnusable = 142;  ///< This file cannot be use
 inline constexpr int kTextNoSpeech = 191;            ///< No speech output is installed on this computer.
 inline constexpr int kTextOpenSpeechDownload = 192;  ///< Would you like to open the download page now?
 inline constexpr int kTextInvalidPort = 201;  ///< the port is no number from 1 to 9999; nothing applied
+inline constexpr int kTextFolderNotWritable = 202;  ///< the data folder's lock cannot be taken (%s)
 
 // The report of an import: what was added and which records were skipped, and why.
 inline constexpr int kTextImportSummary = 230;      ///< %d entries added, %d records skipped.

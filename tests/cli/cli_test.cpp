@@ -334,24 +334,7 @@ TEST(Cli, WritingCommandsLeaveAFolderHeldByAnotherProcessAlone) {
 // or, for other users, the folder has no write permission (a read-only mount). The reading
 // commands and the exports read it as it is; the writing ones say so in plain words.
 TEST(Cli, AFolderWhoseLockCannotBeTakenIsReadButNotWritten) {
-    struct TFixture {
-        const char* Label;
-        void (*Make)(const std::string& data);
-        void (*Undo)(const std::string& data);
-    };
-    std::vector<TFixture> fixtures = {
-        {"a folder where the lock file belongs",
-         [](const std::string& data) {
-             std::remove((data + "/tagwacht.lock").c_str());
-             mkdir((data + "/tagwacht.lock").c_str(), 0755);
-         },
-         [](const std::string&) {}},
-    };
-    if (geteuid() != 0)
-        fixtures.push_back({"a folder without write permission",
-                            [](const std::string& data) { chmod(data.c_str(), 0555); },
-                            [](const std::string& data) { chmod(data.c_str(), 0755); }});
-    for (const TFixture& fixture : fixtures) {
+    for (const test::TUnwritableFolder& fixture : test::UnwritableFolders()) {
         SCOPED_TRACE(fixture.Label);
         test::TTempDir data, out;
         ASSERT_EQ(Cli(data.Path(), "add Anna 1.1.2000").Status, 0);

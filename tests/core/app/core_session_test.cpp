@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <vector>
@@ -80,21 +79,7 @@ TEST(CoreSession, StartLeavesLinkedWorkFoldersAndWhatTheyLeadToAlone) {
 // folder in its place) is read as it is; a writer is refused in plain words. The folder in the
 // lock's place works as root too; a folder without write permission only for other users.
 TEST(CoreSession, AFolderWhoseLockCannotBeTakenIsReadOnly) {
-    struct TFixture {
-        const char* Label;
-        void (*Make)(const std::string& data);
-        void (*Undo)(const std::string& data);
-    };
-    std::vector<TFixture> fixtures = {
-        {"a folder where the lock file belongs",
-         [](const std::string& data) { std::filesystem::create_directory(data + "/tagwacht.lock"); },
-         [](const std::string&) {}},
-    };
-    if (geteuid() != 0)
-        fixtures.push_back({"a folder without write permission",
-                            [](const std::string& data) { chmod(data.c_str(), 0555); },
-                            [](const std::string& data) { chmod(data.c_str(), 0755); }});
-    for (const TFixture& fixture : fixtures) {
+    for (const test::TUnwritableFolder& fixture : test::UnwritableFolders()) {
         SCOPED_TRACE(fixture.Label);
         TTempDir data;
         WriteFile(data.File("options.ini"), "[Language]\r\nCurrentLang=english.twl\r\n");

@@ -92,6 +92,13 @@ class TWizardRun {
         Edit("Step0_Date")->setText(date);
         wizard_.Unten_WeiterClick();
     }
+    /// Step 2: reminds by e-mail of its own, to that address.
+    void OwnMail(const QString& to) {
+        Box("Step2_Standard")->setChecked(false);
+        Box("Step2_EMail")->setChecked(true);
+        Edit("Step2_EMail_To")->setText(to);
+        Edit("Step2_EMail_From")->setText(QStringLiteral("ich@example.org"));
+    }
     /// "Bearbeiten" of the main window on the row of that entry.
     void EditEntry(int id) {
         const std::vector<int> ids = fixture_.Window().DisplayedIds();
@@ -431,10 +438,7 @@ TEST(AddChangeWindow, MailTextEditorDisablesTheWizardUntilItIsClosed) {
     run.Main().NewExecute();
     run.Basics(QStringLiteral("Anna"), QStringLiteral("01.01.2001"));
     run.Wizard().Unten_WeiterClick();
-    run.Box("Step2_Standard")->setChecked(false);
-    run.Box("Step2_EMail")->setChecked(true);
-    run.Edit("Step2_EMail_To")->setText(QStringLiteral("anna@example.org"));
-    run.Edit("Step2_EMail_From")->setText(QStringLiteral("ich@example.org"));
+    run.OwnMail(QStringLiteral("anna@example.org"));
     EXPECT_EQ(run.MailText().Lines(), std::vector<std::string>{})
         << "a new entry starts without the text edited last";
 
@@ -470,10 +474,7 @@ TEST(AddChangeWindow, EachEntryHasItsOwnMailTextAndANewOneStartsWithout) {
     run.Main().NewExecute();
     run.Basics(QStringLiteral("Bernd"), QStringLiteral("01.01.1980"));
     run.Wizard().Unten_WeiterClick();
-    run.Box("Step2_Standard")->setChecked(false);
-    run.Box("Step2_EMail")->setChecked(true);
-    run.Edit("Step2_EMail_To")->setText(QStringLiteral("bernd@example.org"));
-    run.Edit("Step2_EMail_From")->setText(QStringLiteral("ich@example.org"));
+    run.OwnMail(QStringLiteral("bernd@example.org"));
     run.Find<QPushButton>("Step2_bEdit")->click();
     run.MailText().Text()->setPlainText(QStringLiteral("Lieber Bernd,\nalles Gute!"));
     run.MailText().findChild<QPushButton*>(QStringLiteral("bSave"))->click();

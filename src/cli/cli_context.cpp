@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/app/paths.h"
+#include "core/options/options.h"
 #include "core/text/text_helpers.h"
 
 namespace tw::cli {
@@ -36,6 +38,14 @@ bool LoadAll(TCoreSession& session) {
         return false;
     }
     return session.Entries.LoadEntries(session.IniFiles);
+}
+
+void WriteFirstStartOptions(TCoreSession& session) {
+    if (session.ReadOnly()) return;
+    TTWOptions options;
+    TAutostart autostart(ExecutableDir() + "/tagwacht");
+    TOptionsFiles files{session.IniFiles.OptionsIni, session.ProgramDir, autostart};
+    WriteDefaultOptions(options, files, DesignLayout(), TListSortState{});
 }
 
 int WriteBack(TCoreSession& session) {

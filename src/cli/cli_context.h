@@ -28,6 +28,11 @@ int UsageError(const std::string& message);
 /// the entries; false after telling why.
 bool LoadAll(TCoreSession& session);
 
+/// On a folder whose options.ini was never set up (no "OptionsSet"), writes the first-start
+/// options as the desktop program's first start does, only the keys that are missing: no later
+/// start takes the folder for a new one and replaces what was set in between.
+void WriteFirstStartOptions(TCoreSession& session);
+
 /// Writes every changed data file; on failure reports and returns kExitFailed.
 int WriteBack(TCoreSession& session);
 

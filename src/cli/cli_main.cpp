@@ -109,6 +109,7 @@ int RunCommandLine(int argc, char** argv, std::span<const TCliCommand> more_comm
     TCoreSession session;
     std::string error;
     if (!session.Open(program_dir, data_dir, &error, found->Access, found->EntryFiles)) return Fail(error);
+    WriteFirstStartOptions(session);
     const int status = found->Run(session, rest);
     // The calendar file follows what the command changed; a failure there is said, but it was
     // not the command's own work.

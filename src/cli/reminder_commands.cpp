@@ -42,6 +42,8 @@ bool Select(TCoreSession& session, const std::vector<std::string>& words, TSelec
 }  // namespace
 
 int RunRemind(TCoreSession& session, const std::vector<std::string>& words) {
+    // Marks that cannot be written would remind again at every run.
+    if (session.LockUnavailable()) return Fail(Format(GetText(kTextFolderNotWritable), {session.DataDir}));
     // The desktop program owns the folder while it runs, and reminds there itself.
     if (session.ReadOnly()) {
         std::fprintf(stderr, "%s\n", Format(GetText(kTextRemindedElsewhere), {session.DataDir}).c_str());

@@ -341,8 +341,10 @@ void TfAddChange::FillStep(int step) {
             mail_to_->setText(Q(entry.EmailTo));
             only_birthday_->setChecked(entry.EmailOnly);
             mail_subject_->setText(Q(entry.EmailSubject));
-            mail_text_.SetLines(EmailTextToLines(entry.EmailText));
         }
+        // The mail-text window is shared: it shows this entry's text, empty for a new entry,
+        // never the one edited last for another entry or in the options.
+        mail_text_.SetLines(EmailTextToLines(entry.EmailText));
         ApplyEnabling();
         break;
     case 3:

@@ -243,8 +243,10 @@ void TfDetails::DeleteEntry() {
     if (!confirmed) return;
     const int id = entry_.Id;
     const TDeleteOutcome outcome = DeleteEntries(app_.Session, {id});
-    main_window_.EntriesDeleted({id});
-    close();
+    if (outcome.Deleted > 0) {
+        main_window_.EntriesDeleted({id});
+        close();
+    }
     if (!outcome.Saved) ShowError(outcome.Error);
 }
 

@@ -483,7 +483,8 @@ void TfMain::DeleteExecute() {
         std::vector<int> ids;
         for (int row : highlighted) ids.push_back(model_->IdAt(row));
         const TDeleteOutcome outcome = DeleteEntries(app_.Session, ids);
-        model_->RemoveRows(highlighted);
+        // A read-only instance deletes nothing, and says so.
+        if (outcome.Deleted > 0) model_->RemoveRows(highlighted);
         if (!outcome.Saved) ShowError(outcome.Error);
     }
     // The count is shown again whatever the answer.

@@ -417,6 +417,11 @@ void TfOptions::ApplyEnabling() {
 }
 
 bool TfOptions::ApplyOptions() {
+    // Settings a read-only instance took on would be lost at its end without a word.
+    if (app_.Session.ReadOnly()) {
+        ShowBox(GetText(kTextFolderReadOnly), TMsgIcon::Information);
+        return false;
+    }
     TOptionsFiles files = app_.OptionsFiles();
     const TOptionsFormError error =
         ApplyOptionsForm(FormValues(), app_.Options, files, main_window_.CurrentLayout(), app_.Sort);

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
 
 #include <map>
+#include <vector>
 
 #include "cli/cli_run.h"
 #include "core/app/data_lock.h"
@@ -303,6 +306,87 @@ TEST(Cli, WritingCommandsLeaveAFolderHeldByAnotherProcessAlone) {
 
     desktop.Release();
     EXPECT_EQ(Cli(data.Path(), "add Bert 1.2.1980").Status, 0) << "free again";
+}
+
+// A folder whose lock no process can take: the lock path is a folder (which stops root as well),
+// or, for other users, the folder has no write permission (a read-only mount). The reading
+// commands and the exports read it as it is; the writing ones say so in plain words.
+TEST(Cli, AFolderWhoseLockCannotBeTakenIsReadButNotWritten) {
+    for (const test::TUnwritableFolder& fixture : test::UnwritableFolders()) {
+        SCOPED_TRACE(fixture.Label);
+        test::TTempDir data, out;
+        ASSERT_EQ(Cli(data.Path(), "add Anna 1.1.2000").Status, 0);
+        fixture.Make(data.Path());
+        std::map<std::string, std::string> before;
+        for (const char* name : {"entries.ini", "eoptions.ini", "rem.ini", "options.ini"})
+            before[name] = test::ReadFile(data.File(name));
+
+        for (const std::string& arguments :
+             {std::string("list"), std::string("show 0"), std::string("due --now"),
+              "export '" + out.File("list.csv") + "'"}) {
+            TRun run = Cli(data.Path(), arguments);
+            EXPECT_EQ(run.Status, 0) << arguments << ": " << run.Err;
+            EXPECT_EQ(run.Err, "") << arguments;
+        }
+        EXPECT_NE(Cli(data.Path(), "list").Out.find("Anna"), std::string::npos);
+        EXPECT_NE(test::ReadFile(out.File("list.csv")).find("Anna"), std::string::npos);
+
+        const std::string refusal = Format(GermanText(202), {data.Path()});
+        for (const char* arguments : {"add Bert 1.2.1980", "delete 0", "import /nonexistent.csv", "remind"}) {
+            TRun run = Cli(data.Path(), arguments);
+            EXPECT_EQ(run.Status, 1) << arguments;
+            EXPECT_EQ(run.Err, "tagwacht-cli: " + refusal + "\n") << arguments;
+        }
+        for (const auto& [name, text] : before) EXPECT_EQ(test::ReadFile(data.File(name)), text) << name;
+        fixture.Undo(data.Path());
+    }
+}
+
+// A "temp" in the data folder that leads to a folder of the user's (a restored backup, a synced
+// folder, a RAM disk): the start's clean-up of what an archive import left never goes through it.
+TEST(Cli, AStartLeavesTheFilesBehindATempLinkAlone) {
+    test::TTempDir data, user;
+    mkdir(user.File("sub").c_str(), 0755);
+    test::WriteFile(user.File("thesis.odt"), "x");
+    test::WriteFile(user.File("sub/notes.txt"), "y");
+    ASSERT_EQ(symlink(user.Path().c_str(), data.File("temp").c_str()), 0);
+    for (const char* arguments : {"list", "add Anna 1.1.2000"}) {
+        TRun run = Cli(data.Path(), arguments);
+        EXPECT_EQ(run.Status, 0) << arguments << ": " << run.Err;
+    }
+    EXPECT_EQ(test::ReadFile(user.File("thesis.odt")), "x");
+    EXPECT_EQ(test::ReadFile(user.File("sub/notes.txt")), "y");
+}
+
+// A new folder set up by the command line is no new folder to the next start: a setting written
+// by hand in between stays, and so does one in a file written without the first-start marker.
+TEST(Cli, TheFirstCommandSetsUpTheOptionsAndLaterStartsKeepWhatWasSet) {
+    test::TTempDir unmarked;
+    test::WriteFile(unmarked.File("options.ini"),
+                    "[Language]\r\nCurrentLang=german.twl\r\n\r\n[EMail]\r\nServer=mail.example.org\r\n\r\n");
+    ASSERT_EQ(Cli(unmarked.Path(), "due").Status, 0);
+    TIniStore completed;
+    ASSERT_TRUE(completed.Open(unmarked.File("options.ini")));
+    EXPECT_EQ(completed.ReadString("EMail", "Server", ""), "mail.example.org");
+    EXPECT_EQ(completed.ReadString("EMail", "Port", ""), "25") << "the missing keys get their defaults";
+    EXPECT_EQ(completed.ReadString("Program", "OptionsSet", ""), "1");
+
+    test::TTempDir data;
+    ASSERT_EQ(Cli(data.Path(), "add Anna 1.1.2000").Status, 0);
+    TIniStore options;
+    ASSERT_TRUE(options.Open(data.File("options.ini")));
+    EXPECT_EQ(options.ReadString("Program", "OptionsSet", ""), "1");
+    EXPECT_EQ(options.ReadString("EMail", "Port", ""), "25");
+    options.WriteString("EMail", "Server", "mail.example.org");
+    ASSERT_TRUE(options.UpdateFile());
+
+    for (const char* arguments : {"due", "list", "add Bert 1.2.1980"}) {
+        TRun run = Cli(data.Path(), arguments);
+        EXPECT_EQ(run.Status, 0) << arguments << ": " << run.Err;
+        TIniStore now;
+        ASSERT_TRUE(now.Open(data.File("options.ini")));
+        EXPECT_EQ(now.ReadString("EMail", "Server", ""), "mail.example.org") << arguments;
+    }
 }
 
 // The daily job's commands start without the libraries of the other commands: a reference to

@@ -157,15 +157,12 @@ std::vector<std::string> FolderNames(const std::string& dir) {
 }
 
 // Nothing of a write that did not end: no journal, no temporary file of a data file (".NAME.XXXXXX"),
-// and the archive import's working folder empty or gone.
+// and no working folder of an archive import ("temp.XXXXXX").
 void ExpectNoLeftovers(const std::string& dir) {
     for (const std::string& name : FolderNames(dir)) {
         EXPECT_NE(name, "tagwacht.commit") << "the journal of a commit is left";
         EXPECT_NE(name[0], '.') << "a temporary file is left: " << name;
-    }
-    const std::string temp = dir + "/temp";
-    if (std::filesystem::exists(temp)) {
-        EXPECT_TRUE(FolderNames(temp).empty()) << "temp/ is not empty";
+        EXPECT_FALSE(name.starts_with("temp")) << "an import's working folder is left: " << name;
     }
 }
 
@@ -254,7 +251,8 @@ TEST(CliCrash, KilledWritesLeaveEveryFileOldOrEveryFileNew) {
     WriteDataFolder(data.Path(), 3000);
     const std::string csv = inputs.File("people.csv"), vcf = inputs.File("people.vcf");
     WriteImportFiles(csv, vcf);
-    // The archive holds the CSV's people; its import unpacks into the data folder's temp/ first.
+    // The archive holds the CSV's people; its import unpacks into a folder of its own in the data
+    // folder first.
     const std::string archive = inputs.File("people.twf");
     {
         TTempDir other;
@@ -346,7 +344,7 @@ TEST(CliCrash, KilledWritesLeaveEveryFileOldOrEveryFileNew) {
             journals_found += name == "tagwacht.commit";
             temporaries_found += name[0] == '.';
         }
-        unpacked_found += std::filesystem::exists(data.File("temp/entries.ini"));
+        for (const std::string& name : FolderNames(data.Path())) unpacked_found += name.starts_with("temp.");
 
         // The next start finishes or takes back what the killed process left, and says nothing.
         const TRun list = Cli(data.Path(), {"list"});

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -125,6 +127,22 @@ TFileSizeLimit::~TFileSizeLimit() {
     limit.rlim_cur = saved_current_;
     setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, saved_handler_);
+}
+
+std::vector<TUnwritableFolder> UnwritableFolders() {
+    std::vector<TUnwritableFolder> folders = {
+        {"a folder where the lock file belongs",
+         [](const std::string& data_dir) {
+             std::filesystem::remove(data_dir + "/tagwacht.lock");
+             std::filesystem::create_directory(data_dir + "/tagwacht.lock");
+         },
+         [](const std::string&) {}},
+    };
+    if (geteuid() != 0)
+        folders.push_back({"a folder without write permission",
+                           [](const std::string& data_dir) { chmod(data_dir.c_str(), 0555); },
+                           [](const std::string& data_dir) { chmod(data_dir.c_str(), 0755); }});
+    return folders;
 }
 
 }  // namespace tw::test

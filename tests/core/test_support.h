@@ -106,6 +106,17 @@ class TFileSizeLimit {
     void (*saved_handler_)(int) = nullptr;
 };
 
+/// A way to make a data folder's lock impossible to take, as a read-only mount or a lock file of
+/// another user does: a folder where the lock file belongs (which stops root as well) and, when
+/// the tests do not run as root, a folder without write permission. Undo lets the folder be
+/// removed again.
+struct TUnwritableFolder {
+    const char* Label;
+    void (*Make)(const std::string& data_dir);
+    void (*Undo)(const std::string& data_dir);
+};
+std::vector<TUnwritableFolder> UnwritableFolders();
+
 /// A date value for a test; fails the test on an impossible date.
 TDateTime D(int day, int month, int year);
 

@@ -92,6 +92,13 @@ class TWizardRun {
         Edit("Step0_Date")->setText(date);
         wizard_.Unten_WeiterClick();
     }
+    /// Step 2: reminds by e-mail of its own, to that address.
+    void OwnMail(const QString& to) {
+        Box("Step2_Standard")->setChecked(false);
+        Box("Step2_EMail")->setChecked(true);
+        Edit("Step2_EMail_To")->setText(to);
+        Edit("Step2_EMail_From")->setText(QStringLiteral("ich@example.org"));
+    }
     /// "Bearbeiten" of the main window on the row of that entry.
     void EditEntry(int id) {
         const std::vector<int> ids = fixture_.Window().DisplayedIds();
@@ -431,12 +438,9 @@ TEST(AddChangeWindow, MailTextEditorDisablesTheWizardUntilItIsClosed) {
     run.Main().NewExecute();
     run.Basics(QStringLiteral("Anna"), QStringLiteral("01.01.2001"));
     run.Wizard().Unten_WeiterClick();
-    run.Box("Step2_Standard")->setChecked(false);
-    run.Box("Step2_EMail")->setChecked(true);
-    run.Edit("Step2_EMail_To")->setText(QStringLiteral("anna@example.org"));
-    run.Edit("Step2_EMail_From")->setText(QStringLiteral("ich@example.org"));
-    EXPECT_EQ(run.MailText().Lines(), std::vector<std::string>{"Zuletzt bearbeitet"})
-        << "kept from the last use";
+    run.OwnMail(QStringLiteral("anna@example.org"));
+    EXPECT_EQ(run.MailText().Lines(), std::vector<std::string>{})
+        << "a new entry starts without the text edited last";
 
     run.Find<QPushButton>("Step2_bEdit")->click();
     EXPECT_TRUE(run.MailText().isVisible());
@@ -461,6 +465,50 @@ TEST(AddChangeWindow, MailTextEditorDisablesTheWizardUntilItIsClosed) {
     QWidget owner;
     owner.setEnabled(false);
     EXPECT_FALSE(OwnerMayBeEnabled(owner, run.MailText()));
+}
+
+// The mail-text editor is shared by every entry and the options: Bernd's text must not become
+// Carla's, who never opened it, and each entry edited shows its own.
+TEST(AddChangeWindow, EachEntryHasItsOwnMailTextAndANewOneStartsWithout) {
+    TWizardRun run;
+    run.Main().NewExecute();
+    run.Basics(QStringLiteral("Bernd"), QStringLiteral("01.01.1980"));
+    run.Wizard().Unten_WeiterClick();
+    run.OwnMail(QStringLiteral("bernd@example.org"));
+    run.Find<QPushButton>("Step2_bEdit")->click();
+    run.MailText().Text()->setPlainText(QStringLiteral("Lieber Bernd,\nalles Gute!"));
+    run.MailText().findChild<QPushButton*>(QStringLiteral("bSave"))->click();
+    run.FireCheckTimer();
+    for (int step = 2; step <= 4; ++step) run.Wizard().Unten_WeiterClick();
+    ASSERT_TRUE(run.Wizard().Saved()) << (run.Messages().Boxes.empty() ? "" : run.Messages().Boxes.back());
+
+    run.Main().NewExecute();
+    run.Basics(QStringLiteral("Carla"), QStringLiteral("02.02.1990"));
+    run.Wizard().Unten_WeiterClick();
+    EXPECT_EQ(run.MailText().Lines(), std::vector<std::string>{});
+    for (int step = 2; step <= 4; ++step) run.Wizard().Unten_WeiterClick();
+    ASSERT_TRUE(run.Wizard().Saved());
+
+    TIniStore entries;
+    ASSERT_TRUE(entries.Open(run.Data("entries.ini")));
+    EXPECT_EQ(entries.ReadString("0", "EMAIL_text", ""), "Lieber Bernd,\\nalles Gute!");
+    EXPECT_EQ(entries.ReadString("1", "EMAIL_text", "?"), "");
+
+    struct TCase {
+        int Id;
+        std::vector<std::string> Lines;
+    };
+    for (const TCase& c : {TCase{0, {"Lieber Bernd,", "alles Gute!"}}, TCase{1, {}},
+                           TCase{0, {"Lieber Bernd,", "alles Gute!"}}}) {
+        SCOPED_TRACE(c.Id);
+        run.EditEntry(c.Id);
+        run.Wizard().Unten_WeiterClick();
+        run.Wizard().Unten_WeiterClick();
+        ASSERT_EQ(run.Wizard().CurrentStep(), 2);
+        EXPECT_EQ(run.MailText().Lines(), c.Lines);
+        run.Messages().Answers = {TMsgAnswer::Yes};
+        run.Wizard().close();
+    }
 }
 
 TEST(AddChangeWindow, CalendarDateAndEditOfAnEntryFillTheFirstStep) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -13,6 +14,8 @@
 #include "core/languages/languages.h"
 #include "core/languages/text_ids.h"
 #include "core/options/options.h"
+#include "ui/mail_text_window.h"
+#include "ui/options_window.h"
 #include "ui/ui_fixture.h"
 
 namespace tw::test {
@@ -56,12 +59,13 @@ TEST_F(ReadOnlyInstance, FolderHeldElsewhereShowsTheEntriesSaysSoOnceAndWritesNo
     window.SetHooks(hooks);
     EXPECT_FALSE(window.Action(QStringLiteral("MainMenu_Programm_Import_Outlook"))->isEnabled());
 
-    // A delete happens in the window and is asked for; nothing of it reaches the files.
+    // A delete is asked for, then refused with the notice: the list never shows what the files
+    // would not keep.
     fixture.Highlight({0});
     fixture.Messages().Answers = {TMsgAnswer::Yes};
     window.DeleteExecute();
-    EXPECT_EQ(fixture.ListedNames().size(), 1u);
-    // The options window's saving and the close-time routine complain as little.
+    EXPECT_THAT(fixture.ListedNames(), UnorderedElementsAre("Anton", "Berta"));
+    // Saving the options and the close-time routine write nothing and complain as little.
     TOptionsFiles files = fixture.App().OptionsFiles();
     SaveOptions(fixture.App().Options, files, TSaveMode::Full, window.CurrentLayout(), fixture.App().Sort);
     window.show();
@@ -69,8 +73,45 @@ TEST_F(ReadOnlyInstance, FolderHeldElsewhereShowsTheEntriesSaysSoOnceAndWritesNo
     EXPECT_TRUE(fixture.App().IsShutDown());
     EXPECT_TRUE(fixture.App().ShutDown(window.CurrentLayout()));
 
-    ASSERT_EQ(fixture.Messages().Boxes.size(), 2u);  // the read-only notice and the delete question
+    ASSERT_EQ(fixture.Messages().Boxes.size(), 3u);
     EXPECT_EQ(fixture.Messages().Boxes[1], GetText(138));
+    EXPECT_EQ(fixture.Messages().Boxes[2], GetText(kTextError) + ":\r\n" + GetText(kTextFolderReadOnly));
+    EXPECT_EQ(FolderFiles(fixture.DataDir().Path()), before);
+}
+
+// No process can take the folder's lock (here a folder stands where the lock file belongs, as a
+// read-only mount or a lock file of another user would refuse it): the desktop opens the folder
+// read-only, says so, and refuses every change with the notice.
+TEST_F(ReadOnlyInstance, FolderWhoseLockCannotBeTakenOpensReadOnly) {
+    std::map<std::string, std::string> before;
+    TMainWindowFixture fixture(kTwo, false, false, [&](const std::string& data_dir) {
+        std::filesystem::remove(data_dir + "/tagwacht.lock");
+        std::filesystem::create_directory(data_dir + "/tagwacht.lock");
+        before = FolderFiles(data_dir);
+    });
+    ASSERT_TRUE(fixture.App().Session.ReadOnly());
+    EXPECT_TRUE(fixture.App().Session.LockUnavailable());
+    EXPECT_THAT(fixture.ListedNames(), UnorderedElementsAre("Anton", "Berta"));
+    ASSERT_EQ(fixture.Messages().Boxes.size(), 1u);
+    EXPECT_EQ(fixture.Messages().Boxes[0], GetText(kTextFolderReadOnly));
+
+    fixture.Highlight({0, 1});
+    fixture.Messages().Answers = {TMsgAnswer::Yes};
+    fixture.Window().DeleteExecute();
+    EXPECT_THAT(fixture.ListedNames(), UnorderedElementsAre("Anton", "Berta"));
+    ASSERT_EQ(fixture.Messages().Boxes.size(), 3u);
+    EXPECT_NE(fixture.Messages().Boxes[2].find(GetText(kTextFolderReadOnly)), std::string::npos);
+    // The options window refuses its settings as well, rather than keep them for this run only.
+    TfMailText mail_text;
+    TfOptions options(fixture.App(), fixture.Window(), mail_text);
+    const bool once_day = fixture.App().Options.ProgramOptions.OnceDay;
+    options.ShowOptions();
+    options.findChild<QCheckBox*>(QStringLiteral("cbOnce"))->toggle();
+    options.Unten_SaveClick();
+    EXPECT_EQ(fixture.Messages().Boxes.back(), GetText(kTextFolderReadOnly));
+    EXPECT_EQ(fixture.App().Options.ProgramOptions.OnceDay, once_day);
+    options.close();
+    fixture.Window().close();
     EXPECT_EQ(FolderFiles(fixture.DataDir().Path()), before);
 }
 

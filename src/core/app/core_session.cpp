@@ -1,13 +1,10 @@
 #include "core/app/core_session.h"
 
-#include <unistd.h>
-
 #include "core/app/paths.h"
-#include "core/importexport/archive.h"
 #include "core/importexport/calendar_feed.h"
+#include "core/importexport/import_work_folder.h"
 #include "core/ini/ini_commit.h"
 #include "core/languages/text_ids.h"
-#include "core/text/files.h"
 #include "core/text/text_helpers.h"
 
 namespace tw {
@@ -22,17 +19,17 @@ bool TCoreSession::Open(const std::string& program_dir, const std::string& data_
     DataDir = data_dir;
     LanguageDir = program_dir + "/languages";
     if (!EnsureDirectory(DataDir, error)) return false;
+    // A folder whose lock cannot be taken at all (a read-only folder, a lock file of another
+    // user, a folder in its place) is read as a folder another process holds: only writing fails.
+    std::string lock_error;
     const TDataFolderLock::TResult lock =
-        lock_.Acquire(DataDir, access == TDataAccess::Write ? kLockWaitMs : 0, error);
-    if (lock == TDataFolderLock::TResult::Failed) return false;
-    const bool busy = lock == TDataFolderLock::TResult::Busy;
+        lock_.Acquire(DataDir, access == TDataAccess::Write ? kLockWaitMs : 0, &lock_error);
+    lock_unavailable_ = lock == TDataFolderLock::TResult::Failed;
+    const bool busy = lock != TDataFolderLock::TResult::Locked;
     if (!busy) {
         RecoverInterruptedCommit(DataDir);
         // An import cut short leaves its unpacked files; nothing else works in that folder.
-        const std::string temp = DataDir + "/" + kImportTempFolder;
-        DeleteFiles(temp + "/*");
-        rmdir((temp + "/" + kImagesFolder).c_str());
-        rmdir(temp.c_str());
+        RemoveImportLeftovers(DataDir);
     }
     IniFiles.SetReadOnly(busy);
     // Every change of the entries reaches the calendar file, whichever operation made it. A
@@ -51,7 +48,8 @@ bool TCoreSession::Open(const std::string& program_dir, const std::string& data_
     Languages->LoadStrings();
     SetLanguages(Languages.get());
     if (busy && access == TDataAccess::Write) {
-        if (error) *error = Format(GetText(kTextFolderBusy), {DataDir});
+        if (error)
+            *error = Format(GetText(lock_unavailable_ ? kTextFolderNotWritable : kTextFolderBusy), {DataDir});
         return false;
     }
     return true;

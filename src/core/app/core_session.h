@@ -47,15 +47,22 @@ class TCoreSession {
     /// Creates the data folder if needed, takes its lock, opens the four data files and loads the
     /// current language (installing it for GetText). With the lock it first finishes or removes
     /// what an ended process left (an interrupted commit, temporary files, the archive import's
-    /// working folder). False with the error text when a folder or file cannot be used, no
-    /// language is available, or (with TDataAccess::Write) another process keeps the folder.
+    /// working folders). Without it (another process keeps the folder, or the lock cannot be
+    /// taken at all) the session is read-only. False with the error text when a folder or file
+    /// cannot be used, no language is available, or a TDataAccess::Write session gets no lock
+    /// (text 194 or 202).
     /// With TEntryFiles::Deferred, entries.ini and eoptions.ini are read only at
     /// IniFiles.OpenEntryFiles.
     bool Open(const std::string& program_dir, const std::string& data_dir, std::string* error,
               TDataAccess access = TDataAccess::Write, TEntryFiles entry_files = TEntryFiles::Load);
 
-    /// True when another process held the folder at Open: nothing is written.
+    /// True when another process held the folder at Open, or its lock could not be taken:
+    /// nothing is written.
     bool ReadOnly() const { return IniFiles.ReadOnly(); }
+
+    /// True when the folder's lock could not be taken at all (a read-only folder, a lock file of
+    /// another user, a folder in its place): the session only reads, and no process can write.
+    bool LockUnavailable() const { return lock_unavailable_; }
 
     /// How long Open waits for the lock with TDataAccess::Write, in milliseconds.
     static constexpr int kLockWaitMs = 3000;
@@ -63,6 +70,7 @@ class TCoreSession {
   private:
     TDataFolderLock lock_;
     bool calendar_feed_pending_ = false;
+    bool lock_unavailable_ = false;
 };
 
 }  // namespace tw

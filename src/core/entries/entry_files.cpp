@@ -1,5 +1,7 @@
 #include "core/entries/entry_files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -234,22 +236,25 @@ std::string PicturesFolder(const TTWIniFiles& files) {
     return (folder.empty() ? std::string(".") : folder) + "/" + kPicturesFolder;
 }
 
-bool IsOwnPicture(const std::string& image, const TTWIniFiles& files) {
-    if (image.empty()) return false;
-    // Both sides resolved, so neither "..", a link nor a second spelling of the folder passes.
-    std::unique_ptr<char, decltype(&free)> folder(realpath(PicturesFolder(files).c_str(), nullptr), &free);
-    std::string parent = ExtractFileDir(image);
-    std::unique_ptr<char, decltype(&free)> image_folder(
-        realpath(parent.empty() ? "." : parent.c_str(), nullptr), &free);
-    return folder && image_folder && std::string_view(folder.get()) == image_folder.get();
-}
-
 void DeletePicture(const std::string& image, int id, const TTWIniFiles& files) {
-    // A picture path elsewhere (an imported file, an entries.ini edited by hand) names a file
-    // of the user's, which deleting an entry must never remove.
-    if (!FileExists(image) || !IsOwnPicture(image, files)) return;
-    if (unlink(image.c_str()) != 0)
+    if (image.empty()) return;
+    // Only a file right in the pictures folder goes, and only while that is a folder of the data
+    // folder's own: through an "images" link, or at a path elsewhere (an imported file, an
+    // entries.ini edited by hand), the file is one of the user's, which deleting an entry must
+    // never remove. The file is deleted relative to the folder opened, so no link is followed.
+    const int folder = open(PicturesFolder(files).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0) return;
+    const std::string parent = ExtractFileDir(image);
+    const std::string name = ExtractFileName(image);
+    struct stat own {
+    }, named{}, file{};
+    const bool inside = fstat(folder, &own) == 0 &&
+                        stat(parent.empty() ? "." : parent.c_str(), &named) == 0 &&
+                        own.st_dev == named.st_dev && own.st_ino == named.st_ino;
+    if (inside && fstatat(folder, name.c_str(), &file, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(file.st_mode) &&
+        unlinkat(folder, name.c_str(), 0) != 0)
         ShowError(Format(GetText(kTextEntryNotDeletedCompletely), {std::to_string(id)}));
+    close(folder);
 }
 
 void DeleteEntryData(const TTWEntry& entry, TTWIniFiles& files) {

@@ -218,7 +218,7 @@ bool WriteArchive(TCoreSession& session, const std::string& path, TArchiveCompre
         Messages().ProcessMessages();
     }
     const std::string images = session.DataDir + "/" + kImagesFolder;
-    for (const char* mask : {"*.jpg", "*.jpeg", "*.bmp"}) {
+    for (const char* mask : kPictureMasks) {
         std::vector<std::string> pictures;
         CollectPictures(images, "", mask, &pictures);
         for (const std::string& relative : pictures) {

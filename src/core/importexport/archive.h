@@ -22,15 +22,18 @@ static_assert(sizeof(kArchivePassword) == 41 + 1);
 /// 50 4B 03 04 of its first member: "TW" and two zero bytes.
 inline constexpr char kArchiveMarker[4] = {'T', 'W', '\0', '\0'};
 
-/// Folders below the data folder that an import unpacks into; they exist only while it runs.
-inline constexpr const char* kImportTempFolder = "temp";
+/// The pictures folder of the data folder.
 inline constexpr const char* kImagesFolder = "images";
+
+/// The pictures that travel in an archive, in the order they are packed: every type the entry
+/// wizard accepts.
+inline constexpr const char* kPictureMasks[] = {"*.jpg", "*.jpeg", "*.bmp", "*.png"};
 
 /// Asks text 115 (Yes/No, question icon): Yes compresses, No stores.
 TArchiveCompression AskArchiveCompression();
 
 /// Writes the archive of the data folder: "entries.ini" and "eoptions.ini", then every picture of
-/// the folder "images" matching "*.jpg", then "*.jpeg", then "*.bmp" (letter case ignored),
+/// the folder "images" matching "*.jpg", then "*.jpeg", "*.bmp" and "*.png" (letter case ignored),
 /// pictures in subfolders under their path relative to "images". Every member is encrypted with
 /// kArchivePassword; the file starts with kArchiveMarker. ".twf" is appended unless the name
 /// already ends so (in any case). The file is replaced in one step, so a failed export leaves an
@@ -39,7 +42,10 @@ TArchiveCompression AskArchiveCompression();
 bool ExportArchive(TCoreSession& session, const std::string& file_name, TArchiveCompression compression);
 
 /// Adds every entry of an archive as a new entry with the id NextFreeId, its picture moved into
-/// the folder "images" under the new id. The archive file is only read, never written.
+/// the folder "images" under the new id. The archive file is only read, never written; it is
+/// unpacked into a folder made for this import (MakeImportWorkFolder), removed when it ends. A
+/// pictures folder that is a link or no folder gets no picture (reported): the entries come
+/// without them.
 ///
 /// Failed, adding nothing, when the file is missing, cannot be unpacked (wrong password, damaged
 /// member, a member that is a link or no plain file, a name that leads out of the archive's root,

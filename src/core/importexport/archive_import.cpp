@@ -1,4 +1,3 @@
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,11 +7,11 @@
 #include <tuple>
 #include <vector>
 
-#include "core/app/paths.h"
 #include "core/entries/entry_files.h"
 #include "core/importexport/archive.h"
 #include "core/importexport/archive_unpack.h"
 #include "core/importexport/import_report.h"
+#include "core/importexport/import_work_folder.h"
 #include "core/importexport/progress.h"
 #include "core/languages/languages.h"
 #include "core/languages/text_ids.h"
@@ -21,29 +20,6 @@
 
 namespace tw {
 namespace {
-
-struct TWorkFolders {
-    std::string Temp;    ///< holds the pictures folder
-    std::string Images;  ///< receives the pictures
-};
-
-// Creates a working folder, or takes the one a failed import left; a link or file of that name
-// is not used, so nothing is unpacked to a place outside the data folder.
-bool MakeWorkFolder(const std::string& path, std::string* error) {
-    if (mkdir(path.c_str(), 0700) == 0) return true;
-    int failure = errno;
-    struct stat st {};
-    if (failure == EEXIST && lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return true;
-    *error = "Cannot create folder \"" + path + "\": " +
-             (failure == EEXIST ? "a file or link of that name is in the way" : std::strerror(failure));
-    return false;
-}
-
-void RemoveWorkFolders(const TWorkFolders& folders) {
-    DeleteFiles(folders.Temp + "/*");
-    rmdir(folders.Images.c_str());
-    rmdir(folders.Temp.c_str());
-}
 
 // The extension of a picture path with its dot, as stored; the path may come from another
 // system and use "\".
@@ -72,7 +48,7 @@ bool MoveFile(const std::string& from, const std::string& to, std::string* error
 // stored in the archive names a file of the exporting computer (possibly another entry's
 // picture on this one), which the new entry must never point to.
 std::string TakePicture(const TTWEntry& entry, int old_id, const TUnpackedArchive& unpacked,
-                        const TWorkFolders& folders, const std::string& data_dir) {
+                        const std::string& work_folder, const std::string& data_dir) {
     if (entry.Image.empty()) return "";
     std::string extension = PictureExtension(entry.Image);
     std::string member = std::to_string(old_id) + extension;
@@ -80,7 +56,8 @@ std::string TakePicture(const TTWEntry& entry, int old_id, const TUnpackedArchiv
     std::string folder = data_dir + "/" + kImagesFolder;
     std::string target = folder + "/" + std::to_string(entry.Id) + extension;
     std::string error;
-    if (!EnsureDirectory(folder, &error) || !MoveFile(folders.Images + "/" + member, target, &error)) {
+    // A pictures folder that is a link leads out of the data folder: nothing is put there.
+    if (!EnsureOwnFolder(folder, &error) || !MoveFile(work_folder + "/" + member, target, &error)) {
         ShowError(error);
         return "";
     }
@@ -112,7 +89,7 @@ struct TUnpackedSizes {
 };
 
 TImportResult AddEntries(TCoreSession& session, TTWEntries& imported, const TUnpackedArchive& unpacked,
-                         TUnpackedSizes sizes, const TWorkFolders& folders, const TImportOptions& options,
+                         TUnpackedSizes sizes, const std::string& work_folder, const TImportOptions& options,
                          TImportReport& report, std::string* error) {
     // The new sections take about the room the archive's files take.
     const size_t slack = imported.Count() * 16;
@@ -142,7 +119,7 @@ TImportResult AddEntries(TCoreSession& session, TTWEntries& imported, const TUnp
             existing.Add(entry.Name, entry.Date);
         }
         entry.Id = static_cast<int>(TTWEntries::NextFreeId(files.EntriesIni));
-        entry.Image = TakePicture(entry, old_id, unpacked, folders, session.DataDir);
+        entry.Image = TakePicture(entry, old_id, unpacked, work_folder, session.DataDir);
         WriteEntry(entry, files);
         written.push_back(std::move(entries[i]));
         Progress().SetProgressPosition(static_cast<int>(i + 1));
@@ -180,14 +157,11 @@ void ReportInvalidEntries(TIniStore& entries_ini, const TTWEntries& imported, TI
     }
 }
 
-TImportResult UnpackAndAdd(TCoreSession& session, const std::string& file_name, const TWorkFolders& folders,
-                           const TImportOptions& options, TImportReport& report, std::string* error) {
-    if (!MakeWorkFolder(folders.Temp, error) || !MakeWorkFolder(folders.Images, error))
-        return TImportResult::Failed;
-    // Files an interrupted import left behind must not pass for members of this archive.
-    DeleteFiles(folders.Temp + "/*");
+TImportResult UnpackAndAdd(TCoreSession& session, const std::string& file_name,
+                           const std::string& work_folder, const TImportOptions& options,
+                           TImportReport& report, std::string* error) {
     TUnpackedArchive unpacked;
-    if (!UnpackArchive(file_name, folders.Images, TUnpackLimits{}, &unpacked, error))
+    if (!UnpackArchive(file_name, work_folder, TUnpackLimits{}, &unpacked, error))
         return TImportResult::Failed;
     if (!unpacked.EntriesFile || !unpacked.EOptionsFile) {
         *error = "The archive \"" + file_name + "\" holds no " +
@@ -209,7 +183,7 @@ TImportResult UnpackAndAdd(TCoreSession& session, const std::string& file_name, 
     TTWEntries imported;
     imported.LoadEntries(entries_ini, reminders_ini, [] { Messages().ProcessMessages(); });
     ReportInvalidEntries(entries_ini, imported, report);
-    return AddEntries(session, imported, unpacked, sizes, folders, options, report, error);
+    return AddEntries(session, imported, unpacked, sizes, work_folder, options, report, error);
 }
 
 }  // namespace
@@ -224,19 +198,20 @@ TImportResult ImportArchive(TCoreSession& session, const std::string& file_name,
         ShowError(GetText(kTextFolderReadOnly));
         return TImportResult::Failed;
     }
-    const TWorkFolders folders{session.DataDir + "/" + kImportTempFolder,
-                               session.DataDir + "/" + kImportTempFolder + "/" + kImagesFolder};
-    TImportResult result;
-    std::string error;
+    TImportResult result = TImportResult::Failed;
+    std::string error, work_folder;
     {
         TProgressRun progress(true, -1, false);
         Messages().SetStatusText(GetText(kTextImportingArchive));
         Messages().ProcessMessages();
-        result = UnpackAndAdd(session, file_name, folders, options, done, &error);
+        // A folder made for this import alone: nothing of another import can pass for a member
+        // of this archive, and no "temp" link leads the pictures elsewhere.
+        if (MakeImportWorkFolder(session.DataDir, &work_folder, &error))
+            result = UnpackAndAdd(session, file_name, work_folder, options, done, &error);
     }
     if (result != TImportResult::Done) done.Added = 0;
     if (report) *report = std::move(done);
-    RemoveWorkFolders(folders);
+    if (!work_folder.empty()) RemoveWorkFolder(work_folder);
     if (!error.empty()) ShowError(error);
     Messages().SetStatusText(GetText(kTextImportFinished));
     return result;

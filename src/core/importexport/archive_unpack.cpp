@@ -185,7 +185,9 @@ bool ReadMemberText(archive* a, const std::string& name, const TUnpackLimits& li
 }
 
 bool IsPictureName(std::string_view name) {
-    return MatchesMask(name, "*.jpg") || MatchesMask(name, "*.jpeg") || MatchesMask(name, "*.bmp");
+    for (const char* mask : kPictureMasks)
+        if (MatchesMask(name, mask)) return true;
+    return false;
 }
 
 }  // namespace

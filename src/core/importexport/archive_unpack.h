@@ -21,7 +21,7 @@ struct TUnpackLimits {
 enum class TArchiveMember {
     EntriesFile,    ///< "entries.ini" at the root (letter case ignored)
     EOptionsFile,   ///< "eoptions.ini" at the root
-    Picture,        ///< "*.jpg", "*.jpeg" or "*.bmp" at the root
+    Picture,        ///< a picture of a type in kPictureMasks at the root
     Unused,         ///< any other name at the root: checked, not extracted
     FolderPicture,  ///< a picture in a subfolder, as the export stores them: checked, not extracted
     Refused,        ///< empty, absolute, with a "." or ".." part, or another file in a folder

@@ -605,6 +605,21 @@ void TIniStore::EraseSection(std::string_view section) {
     modified_ = true;
 }
 
+void TIniStore::ReplaceSectionLines(std::string_view section, std::span<const std::string> lines) {
+    if (lines.empty()) return EraseSection(section);
+    Section* s = FindSection(section);
+    if (!s) {
+        for (const std::string& line : lines) AppendLine(section, line);
+        return;
+    }
+    LineTable& table = Materialize(*s);
+    table.Lines.clear();
+    for (const std::string& line : lines)
+        table.Lines.push_back(HasLineBreak(line) ? MakeLine(WithoutLineBreaks(line)) : MakeLine(line));
+    table.Keys.reset();
+    modified_ = true;
+}
+
 void TIniStore::DeleteKey(std::string_view section, std::string_view key) {
     Section* s = FindSection(section);
     if (!s) return;

@@ -111,6 +111,10 @@ class TIniStore {
     void AppendLine(std::string_view section, std::string_view line);
 
     void EraseSection(std::string_view section);
+    /// Gives a section exactly these lines, as ReadSectionLines read them, keeping its place in
+    /// the file (a missing section is added at the end; no lines erase it): takes a section back
+    /// to what it held before a change that could not be saved.
+    void ReplaceSectionLines(std::string_view section, std::span<const std::string> lines);
     void DeleteKey(std::string_view section, std::string_view key);
 
     /// True when the store holds changes that are not on disk.

@@ -153,7 +153,7 @@ inline constexpr int kTextPleaseWait = 188;           ///< Please wait...
 inline constexpr int kTextDays = 189;                 ///< day(s)
 inline constexpr int kTextSoundNotPlayed = 193;       ///< The reminder sound could not be played.
 inline constexpr int kTextFolderBusy = 194;           ///< another process writes the data folder (%s)
-inline constexpr int kTextFolderReadOnly = 195;       ///< this desktop instance cannot save
+inline constexpr int kTextFolderReadOnly = 195;       ///< this desktop instance cannot save (held or unwritable)
 inline constexpr int kTextRemindedElsewhere = 196;    ///< the desktop program reminds on the folder (%s)
 inline constexpr int kTextMailMayBeUnsent = 197;      ///< a reminder mail of an ended run (%s: entry id)
 inline constexpr int kTextSearchExpressionInvalid = 198;  ///< the expression is invalid (%s: why, %d: position)
@@ -166,6 +166,7 @@ inline constexpr int kTextInvalidPort = 201;  ///< the port is no number from 1 
 /// The reminder mail's text when the chosen mail text is empty: a mail-text template naming the
 /// person, the occasion, the date and the age through the placeholders (%name%, %event%, ...).
 inline constexpr int kTextDefaultMailBody = 260;
+inline constexpr int kTextFolderNotWritable = 202;  ///< the data folder's lock cannot be taken (%s)
 
 // The report of an import: what was added and which records were skipped, and why.
 inline constexpr int kTextImportSummary = 230;      ///< %d entries added, %d records skipped.

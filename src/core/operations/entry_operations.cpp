@@ -1,10 +1,15 @@
 #include "core/operations/entry_operations.h"
 
+#include <stdlib.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include "core/app/paths.h"
 #include "core/entries/entry_files.h"
 #include "core/ini/ini_commit.h"
+#include "core/languages/languages.h"
+#include "core/languages/text_ids.h"
 #include "core/text/files.h"
 #include "core/text/text_helpers.h"
 
@@ -13,17 +18,60 @@ namespace {
 
 std::string PicturesFolderOf(const TCoreSession& session) { return session.DataDir + "/" + kPicturesFolder; }
 
-// Copies the picture into the pictures folder under the entry's name; the new path, or empty
-// when that fails.
-std::string CopyPicture(const TCoreSession& session, int id, const std::string& source) {
-    const std::string folder = PicturesFolderOf(session);
-    const std::string target = folder + "/" + PictureFileName(id, source);
-    std::string bytes, error;
-    if (!EnsureDirectory(folder, &error) || !ReadFileBytes(source, &bytes, &error)) return "";
-    // An existing file of that name goes; the copy replaces it in one step.
-    if (!WriteFileAtomically(target, bytes, &error, 0644)) return "";
-    return target;
-}
+// A copy of the user's picture in the pictures folder under the entry's name. The picture it
+// replaces is kept aside until Keep; without Keep (the save failed) it comes back, so a failed
+// save leaves the stored pictures as they were.
+class TPictureCopy {
+  public:
+    ~TPictureCopy() { TakeBack(); }
+
+    // False, changing nothing, when the folder cannot be created or is a link, or the picture
+    // cannot be read or copied.
+    bool Put(const std::string& folder, const std::string& target, const std::string& source) {
+        std::string bytes, error;
+        TAtomicFile copy;
+        if (!EnsureOwnFolder(folder, &error) || !ReadFileBytes(source, &bytes, &error) ||
+            !copy.Begin(target, &error, 0644))
+            return false;
+        copy.Write(bytes);
+        if (!copy.Prepare(&error)) return false;
+        if (FileExists(target)) {
+            std::string aside = folder + "/." + ExtractFileName(target) + ".XXXXXX";
+            const int fd = mkstemp(aside.data());
+            if (fd < 0) return false;
+            close(fd);
+            if (rename(target.c_str(), aside.c_str()) != 0) {
+                unlink(aside.c_str());
+                return false;
+            }
+            aside_ = aside;
+        }
+        target_ = target;
+        if (copy.Publish(&error)) return true;
+        TakeBack();
+        return false;
+    }
+
+    void Keep() {
+        if (!aside_.empty()) unlink(aside_.c_str());
+        aside_.clear();
+        target_.clear();
+    }
+
+  private:
+    void TakeBack() {
+        if (target_.empty()) return;
+        if (aside_.empty())
+            unlink(target_.c_str());
+        else
+            rename(aside_.c_str(), target_.c_str());
+        aside_.clear();
+        target_.clear();
+    }
+
+    std::string target_;  // the picture put in place, until kept or taken back
+    std::string aside_;   // the picture it replaced
+};
 
 // The stored pictures of an entry other than keep: a removed picture, or one replaced by a
 // picture of another extension.
@@ -49,49 +97,59 @@ TSaveEntryOutcome SaveEntry(TCoreSession& session, TTWEntry entry) {
         return outcome;
     }
     TTWIniFiles& files = session.IniFiles;
-    const bool is_new = session.Entries.FindId(entry.Id) == nullptr;
-    if (is_new) entry.Id = static_cast<int>(TTWEntries::NextFreeId(files.EntriesIni));
-    outcome.Id = entry.Id;
-
-    // A read-only session leaves the folder to the process that owns it: no picture is copied
-    // or deleted there, and the chosen picture stays where it is for this run.
-    const bool own_folder = !files.ReadOnly();
-    if (own_folder && !entry.Image.empty()) {
-        const std::string target = PicturesFolderOf(session) + "/" + PictureFileName(entry.Id, entry.Image);
-        if (entry.Image != target) {
-            entry.Image = FileExists(entry.Image) ? CopyPicture(session, entry.Id, entry.Image) : "";
-            outcome.PictureDropped = entry.Image.empty();
-        }
-    }
-    if (own_folder && !is_new) DeleteOtherPictures(session, entry.Id, entry.Image);
-
-    WriteEntry(entry, files);
-    bool read_back = true;
-    if (is_new) {
-        read_back = session.Entries.AddEntry(entry.Id, files);
-    } else if (TTWEntry* own = session.Entries.FindId(entry.Id)) {
-        read_back = ReadEntry(*own, entry.Id, files) == TReadEntryResult::Valid;
-        own->Missed = false;
-    }
-    if (!read_back) {
-        outcome.Result = TSaveEntryResult::Invalid;
+    // Another process owns the folder: a change made here could never reach the files.
+    if (files.ReadOnly()) {
+        outcome.Result = TSaveEntryResult::NotWritten;
+        outcome.Error = GetText(kTextFolderReadOnly);
         return outcome;
     }
-    if (!files.WriteAll(&outcome.Error)) {
-        // What the files lack must not stay in the list; the files stay as they were.
-        if (is_new) {
-            if (!entry.Image.empty()) DeletePicture(entry.Image, entry.Id, files);
-            session.Entries.RemoveEntry(entry.Id);
-            for (TIniStore* store : {&files.EntriesIni, &files.EOptionsIni, &files.RemIni})
-                store->EraseSection(std::to_string(entry.Id));
+    TTWEntry* own = session.Entries.FindId(entry.Id);
+    if (!own) entry.Id = static_cast<int>(TTWEntries::NextFreeId(files.EntriesIni));
+    outcome.Id = entry.Id;
+
+    TPictureCopy picture;
+    if (!entry.Image.empty()) {
+        const std::string target = PicturesFolderOf(session) + "/" + PictureFileName(entry.Id, entry.Image);
+        if (entry.Image != target) {
+            const bool copied =
+                FileExists(entry.Image) && picture.Put(PicturesFolderOf(session), target, entry.Image);
+            entry.Image = copied ? target : "";
+            outcome.PictureDropped = !copied;
         }
-        outcome.Result = TSaveEntryResult::NotWritten;
+    }
+
+    // What the entry's sections held, for a save that fails: the list, the pictures and the
+    // files then stay as they were, and no later write carries the change to the disk.
+    const std::string s = std::to_string(entry.Id);
+    const std::vector<std::string> entry_lines = files.EntriesIni.ReadSectionLines(s);
+    const std::vector<std::string> reminder_lines = files.EOptionsIni.ReadSectionLines(s);
+    WriteEntry(entry, files);
+    TTWEntry read;
+    const bool valid = ReadEntry(read, entry.Id, files) == TReadEntryResult::Valid;
+    if (!valid || !files.WriteAll(&outcome.Error)) {
+        files.EntriesIni.ReplaceSectionLines(s, entry_lines);
+        files.EOptionsIni.ReplaceSectionLines(s, reminder_lines);
+        if (!valid) files.WriteAll(nullptr);
+        outcome.Result = valid ? TSaveEntryResult::NotWritten : TSaveEntryResult::Invalid;
+        return outcome;
+    }
+    picture.Keep();
+    if (own) {
+        DeleteOtherPictures(session, entry.Id, entry.Image);
+        *own = std::move(read);
+    } else {
+        session.Entries.Append(std::move(read));
     }
     return outcome;
 }
 
 TDeleteOutcome DeleteEntries(TCoreSession& session, const std::vector<int>& ids) {
     TDeleteOutcome outcome;
+    if (session.ReadOnly()) {
+        outcome.Saved = false;
+        outcome.Error = GetText(kTextFolderReadOnly);
+        return outcome;
+    }
     for (int id : ids) {
         const TTWEntry* entry = session.Entries.FindId(id);
         if (!entry) continue;

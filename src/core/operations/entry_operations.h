@@ -15,7 +15,8 @@ namespace tw {
 enum class TSaveEntryResult {
     Saved,
     Invalid,     ///< the entry failed IsValid; nothing was written
-    NotWritten,  ///< the files could not be written (Error says why); the collection is as before
+    NotWritten,  ///< the files could not be written, or another process owns the folder (Error
+                 ///< says why); the collection, the pictures and the files are as before
 };
 
 struct TSaveEntryOutcome {
@@ -31,8 +32,8 @@ struct TSaveEntryOutcome {
 /// named by entry.Image that lies outside the pictures folder is copied into it as Id plus the
 /// lower-cased extension; an entry without a picture loses the stored one; a picture replaced by
 /// one of another extension loses the old file. A picture that cannot be copied (the folder cannot
-/// be created, the copy fails) is dropped and the entry saved without it. A read-only session
-/// copies and deletes no picture.
+/// be created or is a link, the copy fails) is dropped and the entry saved without it. A read-only
+/// session saves nothing: NotWritten with text 195.
 TSaveEntryOutcome SaveEntry(TCoreSession& session, TTWEntry entry);
 
 /// How deleting entries ended.
@@ -45,6 +46,7 @@ struct TDeleteOutcome {
 
 /// Deletes the entries with these ids: their sections in the three data files, their pictures in
 /// the pictures folder and their objects in the collection; ids not in the collection are skipped.
+/// A read-only session deletes nothing: Saved false with text 195.
 TDeleteOutcome DeleteEntries(TCoreSession& session, const std::vector<int>& ids);
 
 /// The file name of an entry's picture in the pictures folder: Id plus the lower-cased extension

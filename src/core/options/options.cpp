@@ -59,8 +59,9 @@ bool CheckSoundFile(const std::string& path, bool quiet) {
 
 void WriteDefaultOptions(TTWOptions& options, TOptionsFiles& files, const TWindowLayout& layout,
                          const TListSortState& sort) {
-    if (files.OptionsIni.ValueExists(kProgram, "OptionsSet")) return;
-    files.OptionsIni.WriteInteger(kProgram, "OptionsSet", 1);
+    TIniStore& ini = files.OptionsIni;
+    if (ini.ValueExists(kProgram, "OptionsSet")) return;
+    ini.WriteInteger(kProgram, "OptionsSet", 1);
     options = TTWOptions{};
     options.Maximized = true;
     options.ProgramOptions.Updatecheck = true;
@@ -68,7 +69,16 @@ void WriteDefaultOptions(TTWOptions& options, TOptionsFiles& files, const TWindo
     options.RememberOptions = {roSound, roKeyboard};
     options.MailServer.Port = 25;
     options.ProgramOptions.RememberSound = files.ProgramDir + "/notify.wav";
-    SaveOptions(options, files, TSaveMode::Full, layout, sort);
+    // A file written without the marker (by hand, or by a command that wrote only the language)
+    // keeps every value it has: only the keys it lacks get their defaults.
+    TIniStore defaults;
+    WriteOptionKeys(options, defaults, TSaveMode::Full, layout, sort);
+    for (const std::string& section : defaults.ReadSections())
+        for (const std::string& key : defaults.ReadSection(section))
+            if (!ini.ValueExists(section, key))
+                ini.WriteString(section, key, defaults.ReadString(section, key, ""));
+    std::string error;
+    if (!ini.UpdateFile(&error)) ShowError(error);
 }
 
 void LoadOptions(TTWOptions& options, TOptionsFiles& files, TListSortState& sort, int list_columns,
@@ -152,7 +162,14 @@ void LoadOptions(TTWOptions& options, TOptionsFiles& files, TListSortState& sort
 
 void SaveOptions(const TTWOptions& options, TOptionsFiles& files, TSaveMode mode, const TWindowLayout& layout,
                  const TListSortState& sort) {
-    TIniStore& ini = files.OptionsIni;
+    WriteOptionKeys(options, files.OptionsIni, mode, layout, sort);
+    if (mode == TSaveMode::Full) files.Autostart.Set(options.ProgramOptions.Autostart);
+    std::string error;
+    if (!files.OptionsIni.UpdateFile(&error)) ShowError(error);
+}
+
+void WriteOptionKeys(const TTWOptions& options, TIniStore& ini, TSaveMode mode, const TWindowLayout& layout,
+                     const TListSortState& sort) {
     const TTWProgramOptions& program = options.ProgramOptions;
     if (mode == TSaveMode::TimeSyncOnly) {
         ini.WriteBool(kProgram, "AutoTimeSync", program.AutoTimeSync);
@@ -181,7 +198,6 @@ void SaveOptions(const TTWOptions& options, TOptionsFiles& files, TSaveMode mode
         ini.WriteBool(kProgram, "AutoTimeSync", program.AutoTimeSync);
         ini.WriteString(kProgram, "TimeServer", program.TimeServer);
         ini.WriteBool(kProgram, "Autostart", program.Autostart);
-        files.Autostart.Set(program.Autostart);
         ini.WriteBool(kProgram, "ThenClose", program.ThenClose);
         ini.WriteBool(kProgram, "Updatecheck", program.Updatecheck);
         ini.WriteBool(kProgram, "OnceDay", program.OnceDay);
@@ -198,8 +214,6 @@ void SaveOptions(const TTWOptions& options, TOptionsFiles& files, TSaveMode mode
         WriteRememberOptions(options.RememberOptions, ini, "RO");
         WriteRememberTimes(options.RememberTimes, ini, "RT");
     }
-    std::string error;
-    if (!ini.UpdateFile(&error)) ShowError(error);
 }
 
 }  // namespace tw

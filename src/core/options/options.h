@@ -86,7 +86,8 @@ enum class TSaveMode {
 
 /// On the first start (no "OptionsSet"): writes the marker and the defaults (reminder days 0, 1,
 /// 5, 7, 14 and 21, sound and keyboard lights, port 25, update check, notify.wav) with the given
-/// layout. Does nothing afterwards.
+/// layout, each only where options.ini lacks the key: a value present stays. Does nothing
+/// afterwards. The autostart entry is left as it is (LoadOptions applies the value read).
 void WriteDefaultOptions(TTWOptions& options, TOptionsFiles& files, const TWindowLayout& layout,
                          const TListSortState& sort);
 
@@ -102,6 +103,11 @@ void LoadOptions(TTWOptions& options, TOptionsFiles& files, TListSortState& sort
 /// layout: the main window as it is now. The options record is not changed.
 void SaveOptions(const TTWOptions& options, TOptionsFiles& files, TSaveMode mode, const TWindowLayout& layout,
                  const TListSortState& sort);
+
+/// The keys SaveOptions writes in the given mode, into the store only: neither the file nor the
+/// autostart entry is touched.
+void WriteOptionKeys(const TTWOptions& options, TIniStore& ini, TSaveMode mode, const TWindowLayout& layout,
+                     const TListSortState& sort);
 
 /// True when the path is usable as reminder sound: the file exists (else text 36), is at most
 /// 1,024,000 bytes (text 35) and ends in ".wav" (text 34). Unless quiet, the reason is shown.

@@ -91,28 +91,80 @@ bool MatchesMask(std::string_view name, std::string_view mask) {
     return m == mask.size();
 }
 
-void DeleteFiles(const std::string& folder_and_mask) {
-    std::string folder = ExtractFileDir(folder_and_mask);
-    std::string mask = ExtractFileName(folder_and_mask);
-    if (folder.empty()) folder = ".";
-    DIR* dir = opendir(folder.c_str());
-    if (!dir) return;
+namespace {
+
+constexpr int kOpenFolder = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// Works below a folder through its descriptor (taken over and closed here), never through a path
+// that a link could redirect: files are found with fstatat and deleted with unlinkat relative
+// to the folder, subfolders are opened with openat and O_NOFOLLOW.
+void DeleteFilesIn(int folder, const std::string& mask, bool remove_folders) {
+    DIR* dir = fdopendir(folder);
+    if (!dir) {
+        close(folder);
+        return;
+    }
+    const int fd = dirfd(dir);
     std::vector<std::string> subfolders;
     while (dirent* item = readdir(dir)) {
-        std::string name = item->d_name;
-        if (name == "." || name == "..") continue;
-        std::string path = folder + "/" + name;
+        const char* name = item->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
         struct stat st {};
-        if (lstat(path.c_str(), &st) != 0) continue;
+        if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
         if (S_ISDIR(st.st_mode)) {
-            if (name[0] != '.') subfolders.push_back(path);
+            if (name[0] != '.') subfolders.emplace_back(name);
         } else if (S_ISREG(st.st_mode) && MatchesMask(name, mask)) {
             // A file without write permission counts as read-only and stays.
-            if (access(path.c_str(), W_OK) == 0) unlink(path.c_str());
+            if (faccessat(fd, name, W_OK, 0) == 0) unlinkat(fd, name, 0);
         }
     }
+    for (const std::string& sub : subfolders) {
+        const int sub_fd = openat(fd, sub.c_str(), kOpenFolder);
+        if (sub_fd < 0) continue;
+        DeleteFilesIn(sub_fd, mask, remove_folders);
+        if (remove_folders) unlinkat(fd, sub.c_str(), AT_REMOVEDIR);
+    }
     closedir(dir);
-    for (const std::string& sub : subfolders) DeleteFiles(sub + "/" + mask);
+}
+
+}  // namespace
+
+void DeleteFiles(const std::string& folder_and_mask) {
+    std::string folder = ExtractFileDir(folder_and_mask);
+    if (folder.empty()) folder = ".";
+    const int fd = open(folder.c_str(), kOpenFolder);
+    if (fd >= 0) DeleteFilesIn(fd, ExtractFileName(folder_and_mask), false);
+}
+
+void RemoveWorkFolder(const std::string& folder) {
+    const std::string parent_path = ExtractFileDir(folder);
+    const std::string name = ExtractFileName(folder);
+    const int parent =
+        open(parent_path.empty() ? "." : parent_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent < 0) return;
+    const int fd = openat(parent, name.c_str(), kOpenFolder);
+    if (fd >= 0) {
+        DeleteFilesIn(fd, "*", true);
+        unlinkat(parent, name.c_str(), AT_REMOVEDIR);
+    }
+    close(parent);
+}
+
+bool IsOwnFolder(const std::string& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool EnsureOwnFolder(const std::string& path, std::string* error) {
+    if (mkdir(path.c_str(), 0700) == 0) return true;
+    const int failure = errno;
+    if (IsOwnFolder(path)) return true;
+    if (!error) return false;
+    errno = failure;
+    *error = failure == EEXIST
+                 ? "The folder \"" + path + "\" is a link or no folder; nothing is written there."
+                 : ErrnoText("Cannot create folder", path);
+    return false;
 }
 
 bool ReadFileBytes(const std::string& path, std::string* bytes, std::string* error) {

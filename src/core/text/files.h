@@ -11,8 +11,22 @@ std::uint64_t GetFileSize(const std::string& path);
 
 /// Deletes every file matching the mask ("*" and "?" wildcards) in the folder and, recursively,
 /// in each subfolder whose name does not start with "."; folders stay. Files that cannot be
-/// deleted are skipped silently.
+/// deleted are skipped silently. Nothing is reached through a link: when the folder itself is a
+/// link (or no folder) nothing is deleted, and links inside are neither followed nor deleted.
 void DeleteFiles(const std::string& folder_and_mask);
+
+/// Deletes the files of a working folder of the program as DeleteFiles with "*" does, then removes
+/// its subfolders and the folder itself where they are then empty. A folder that is a link (or no
+/// folder) is left alone with everything it leads to.
+void RemoveWorkFolder(const std::string& folder);
+
+/// True when the path names a folder itself, not a link to one.
+bool IsOwnFolder(const std::string& path);
+
+/// Creates the folder (one level) when it is missing; true when it is then a folder of its own.
+/// False with the error text when it cannot be created, or is a link or no folder: what is
+/// written there would land outside the data folder, or in the way of a file.
+bool EnsureOwnFolder(const std::string& path, std::string* error);
 
 /// True when the name matches a file mask with "*" and "?", ignoring the case of A–Z.
 bool MatchesMask(std::string_view name, std::string_view mask);

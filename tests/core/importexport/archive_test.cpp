@@ -55,8 +55,10 @@ class TDataFolder {
         test::WriteFile(Picture(name), bytes);
     }
 
-    /// Writes an entry as the wizard saves it; with picture bytes, its picture "<id>.jpg" as well.
-    void Add(int id, const std::string& name, const std::string& picture = "") {
+    /// Writes an entry as the wizard saves it; with picture bytes, its picture "<id><extension>"
+    /// as well.
+    void Add(int id, const std::string& name, const std::string& picture = "",
+             const std::string& extension = ".jpg") {
         TTWEntry entry;
         entry.Id = id;
         entry.Name = name;
@@ -65,8 +67,8 @@ class TDataFolder {
         entry.RememberOptions = {roStandard};
         entry.RememberTimes = {rtStandard, rtD7};
         if (!picture.empty()) {
-            WritePicture(std::to_string(id) + ".jpg", picture);
-            entry.Image = Picture(std::to_string(id) + ".jpg");
+            WritePicture(std::to_string(id) + extension, picture);
+            entry.Image = Picture(std::to_string(id) + extension);
         }
         WriteEntry(entry, Session.IniFiles);
     }
@@ -173,6 +175,14 @@ std::vector<std::string> FilesBelow(const std::string& folder) {
          ++it)
         if (!it->is_directory()) found.push_back(fs::relative(it->path(), folder).string());
     std::sort(found.begin(), found.end());
+    return found;
+}
+
+// What an import left in the data folder: "temp" and its own folders "temp.XXXXXX".
+std::vector<std::string> WorkFoldersIn(const std::string& data_dir) {
+    std::vector<std::string> found;
+    for (const auto& item : fs::directory_iterator(data_dir))
+        if (item.path().filename().string().starts_with("temp")) found.push_back(item.path().filename());
     return found;
 }
 
@@ -294,7 +304,7 @@ TEST_F(Archive, ExportStoresPicturesByMaskWithTheirPathsBelowTheImagesFolder) {
     ASSERT_TRUE(ExportArchive(source.Session, twf, TArchiveCompression::Deflate));
     std::string zip = AsPlainZip(twf, files_.File("pictures.zip"));
     EXPECT_EQ(Output("unzip -Z1 " + zip),
-              "entries.ini\neoptions.ini\n0.jpg\n4.JPG\nsub/3.jpg\n1.jpeg\n2.bmp\n");
+              "entries.ini\neoptions.ini\n0.jpg\n4.JPG\nsub/3.jpg\n1.jpeg\n2.bmp\n5.png\n");
     EXPECT_EQ(Output("unzip -p -P " + Password() + " " + zip + " sub/3.jpg"), "sub/3.jpg");
 }
 
@@ -353,7 +363,7 @@ TEST_F(Archive, ImportAddsEntriesUnderNewIdsWithTheirPictures) {
     EXPECT_EQ(target.Session.Entries.FindId(0)->Image, target.Picture("0.jpg"));
     EXPECT_EQ(messages_.StatusTexts, (std::vector<std::string>{"Importiere", "Import beendet"}));
     EXPECT_TRUE(messages_.Boxes.empty()) << messages_.Boxes[0];
-    EXPECT_FALSE(fs::exists(target.File("temp")));
+    EXPECT_EQ(WorkFoldersIn(target.File("")), std::vector<std::string>{});
     EXPECT_FALSE(Progress().ProgressActive);
 
     // Everything is on disk: a fresh start sees the new entries with their reminder settings.
@@ -380,6 +390,79 @@ TEST_F(Archive, ImportAddsEntriesUnderNewIdsWithTheirPictures) {
     EXPECT_EQ(target.Session.Entries.FindId(9)->Name, "Bert");
     EXPECT_EQ(test::ReadFile(target.Picture("9.jpg")), "PICTURE-OF-BERT");
     EXPECT_EQ(FilesBelow(target.File("images")), (std::vector<std::string>{"0.jpg", "6.jpg", "9.jpg"}));
+}
+
+// The wizard's file dialog offers these types and stores the picture under the entry's id with
+// the type's extension; a backup and its restore keep every one of them.
+TEST_F(Archive, EveryPictureTypeOfTheWizardSurvivesExportAndImport) {
+    for (const char* extension : {".jpg", ".jpeg", ".bmp", ".png"}) {
+        SCOPED_TRACE(extension);
+        std::string twf = files_.File(std::string("picture") + extension + ".twf");
+        {
+            TDataFolder source;
+            source.Add(0, "Anna");
+            source.Add(1, "Bert", std::string("PICTURE") + extension, extension);
+            source.Save();
+            ASSERT_TRUE(ExportArchive(source.Session, twf, TArchiveCompression::Deflate));
+        }
+        TDataFolder target;
+        target.Add(0, "Own zero");
+        target.Save();
+        ASSERT_EQ(ImportArchive(target.Session, twf), TImportResult::Done);
+        const TTWEntry* bert = target.Session.Entries.FindId(2);
+        ASSERT_NE(bert, nullptr);
+        EXPECT_EQ(bert->Name, "Bert");
+        EXPECT_EQ(bert->Image, target.Picture(std::string("2") + extension));
+        EXPECT_EQ(test::ReadFile(target.Picture(std::string("2") + extension)),
+                  std::string("PICTURE") + extension);
+        EXPECT_TRUE(messages_.Boxes.empty()) << messages_.Boxes[0];
+    }
+}
+
+// A "temp" or "images" in the data folder that leads elsewhere (a restored backup, a synced
+// folder, a "temp" on a RAM disk): the import unpacks into a folder of its own, puts no picture
+// behind a link, and leaves the link and everything it leads to as they were.
+TEST_F(Archive, ImportNeverWritesThroughALinkOfTheDataFolder) {
+    struct TCase {
+        const char* Link;
+        bool PictureImported;
+    };
+    for (TCase c : {TCase{"temp", true}, TCase{"images", false}}) {
+        SCOPED_TRACE(c.Link);
+        const std::string twf = ExportSample();
+        test::TTempDir user;
+        fs::create_directories(user.File("images"));
+        test::WriteFile(user.File("thesis.odt"), "x");
+        test::WriteFile(user.File("1.jpg"), "the user's own");
+        test::WriteFile(user.File("images/1.jpg"), "the user's own too");
+        TDataFolder target;
+        target.Add(0, "Own zero");
+        target.Save();
+        fs::create_directory_symlink(user.Path(), target.File(c.Link));
+        messages_.Boxes.clear();
+
+        ASSERT_EQ(ImportArchive(target.Session, twf), TImportResult::Done);
+
+        EXPECT_EQ(target.Ids(), (std::vector<int>{0, 1, 2, 3}));
+        EXPECT_EQ(FilesBelow(user.Path()), (std::vector<std::string>{"1.jpg", "images/1.jpg", "thesis.odt"}));
+        EXPECT_EQ(test::ReadFile(user.File("1.jpg")), "the user's own");
+        EXPECT_EQ(test::ReadFile(user.File("images/1.jpg")), "the user's own too");
+        EXPECT_TRUE(fs::is_symlink(target.File(c.Link)));
+        const TTWEntry* bert = target.Session.Entries.FindId(2);
+        ASSERT_NE(bert, nullptr);
+        if (c.PictureImported) {
+            EXPECT_EQ(test::ReadFile(target.Picture("2.jpg")), "PICTURE-OF-BERT");
+            EXPECT_TRUE(messages_.Boxes.empty()) << messages_.Boxes[0];
+        } else {
+            EXPECT_EQ(bert->Image, "");
+            ASSERT_EQ(messages_.Boxes.size(), 1u);
+            EXPECT_NE(messages_.Boxes[0].find(target.File("images") + "\" is a link"), std::string::npos)
+                << messages_.Boxes[0];
+        }
+        std::vector<std::string> left = WorkFoldersIn(target.File(""));
+        std::erase(left, "temp");
+        EXPECT_EQ(left, std::vector<std::string>{}) << "the import's own folder is gone";
+    }
 }
 
 TEST_F(Archive, ImportTakesNewIdsFromTheGapsAndSkipsPicturesInSubfolders) {
@@ -462,7 +545,7 @@ TEST_F(Archive, ArchivesThatCannotBeReadAddNothing) {
         EXPECT_FALSE(target.Session.IniFiles.EntriesIni.Modified());
         ASSERT_EQ(messages_.Boxes.size(), 1u);
         EXPECT_EQ(messages_.Boxes[0].rfind("Fehler:", 0), 0u);
-        EXPECT_FALSE(fs::exists(target.File("temp")));
+        EXPECT_EQ(WorkFoldersIn(target.File("")), std::vector<std::string>{});
         EXPECT_EQ(FilesBelow(target.File("images")), std::vector<std::string>{"0.jpg"});
         EXPECT_FALSE(Progress().ProgressActive);
     }
@@ -498,7 +581,7 @@ TEST_F(Archive, CancelInTheEntryLoopLeavesTheDataAsBefore) {
     EXPECT_FALSE(target.Session.IniFiles.EntriesIni.Modified());
     EXPECT_EQ(target.Ids(), (std::vector<int>{0, 1, 2, 3, 4}));
     EXPECT_EQ(FilesBelow(target.File("images")), std::vector<std::string>{"0.jpg"});
-    EXPECT_FALSE(fs::exists(target.File("temp")));
+    EXPECT_EQ(WorkFoldersIn(target.File("")), std::vector<std::string>{});
     EXPECT_FALSE(Progress().ProgressActive);
 }
 
@@ -633,7 +716,7 @@ TEST(ArchiveMember, NamesAreJudgedBeforeAnythingIsWritten) {
         {"6.JPEG", TArchiveMember::Picture},
         {"6.bmp", TArchiveMember::Picture},
         {"options.ini", TArchiveMember::Unused},
-        {"6.png", TArchiveMember::Unused},
+        {"6.png", TArchiveMember::Picture},
         {"sub/3.jpg", TArchiveMember::FolderPicture},
         {"sub\\3.bmp", TArchiveMember::FolderPicture},
         {"sub/entries.ini", TArchiveMember::Refused},

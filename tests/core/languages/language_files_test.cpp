@@ -86,6 +86,7 @@ const std::vector<TCitedText> kCitedTexts = {
     {199, {kText}},                         // the expression engine's words
     {200, {}},
     {201, {}},
+    {202, {kText}},                         // data folder
     {230, {kInt, kInt}},                    // import report: entries added, records skipped
     {231, {}},
     {232, {kInt}},                          // skipped records not listed

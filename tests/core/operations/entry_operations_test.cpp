@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
+#include "core/languages/languages.h"
+#include "core/languages/text_ids.h"
 #include "core/test_support.h"
 #include "core/text/files.h"
 
@@ -126,21 +130,106 @@ TEST_F(EntryOperations, APictureThatCannotBeCopiedIsDroppedAndTheEntryKept) {
     EXPECT_EQ(entries.ReadString("0", "Image", "?"), "");
 }
 
-TEST_F(EntryOperations, AReadOnlySessionNeitherCopiesNorDeletesPictures) {
+// Another process owns the folder, or no process can write it: every change is refused with the
+// notice, so nothing is shown that the files will never hold.
+TEST_F(EntryOperations, AReadOnlySessionRefusesEveryChange) {
     WriteFile(pictures_.File("a.jpg"), "first");
     const int id = SaveEntry(session_, Person("Anna", pictures_.File("a.jpg"))).Id;
+    const std::string entries = ReadFile(data_.File("entries.ini"));
     session_.IniFiles.SetReadOnly(true);
 
     TTWEntry changed = *session_.Entries.FindId(id);
+    changed.Name = "Anna Berg";
     changed.Image.clear();
-    ASSERT_EQ(SaveEntry(session_, changed).Result, TSaveEntryResult::Saved);
-    EXPECT_EQ(ReadFile(Picture(id, ".jpg")), "first") << "the owner's picture stays";
-
+    const TSaveEntryOutcome saved = SaveEntry(session_, changed);
+    EXPECT_EQ(saved.Result, TSaveEntryResult::NotWritten);
+    EXPECT_EQ(saved.Error, GetText(kTextFolderReadOnly));
     WriteFile(pictures_.File("b.jpg"), "second");
-    const TSaveEntryOutcome added = SaveEntry(session_, Person("Bert", pictures_.File("b.jpg")));
-    ASSERT_EQ(added.Result, TSaveEntryResult::Saved);
-    EXPECT_FALSE(FileExists(Picture(added.Id, ".jpg")));
-    EXPECT_EQ(session_.Entries.FindId(added.Id)->Image, pictures_.File("b.jpg"));
+    EXPECT_EQ(SaveEntry(session_, Person("Bert", pictures_.File("b.jpg"))).Result,
+              TSaveEntryResult::NotWritten);
+    const TDeleteOutcome deleted = DeleteEntries(session_, {id});
+    EXPECT_EQ(deleted.Deleted, 0);
+    EXPECT_FALSE(deleted.Saved);
+    EXPECT_EQ(deleted.Error, GetText(kTextFolderReadOnly));
+
+    ASSERT_EQ(session_.Entries.Count(), 1u);
+    EXPECT_EQ(session_.Entries.FindId(id)->Name, "Anna");
+    EXPECT_EQ(ReadFile(Picture(id, ".jpg")), "first");
+    EXPECT_FALSE(FileExists(Picture(1, ".jpg")));
+    EXPECT_EQ(ReadFile(data_.File("entries.ini")), entries);
+}
+
+// A save that fails on a full disk leaves the list, the pictures and the files as they were,
+// whatever it did to the picture; the next write does not carry the change to the disk either.
+TEST_F(EntryOperations, AFailedSaveOfAChangedEntryChangesNothing) {
+    struct TCase {
+        const char* Label;
+        const char* NewPicture;  // the user's file chosen in the wizard, "" to remove the picture
+    };
+    const TCase cases[] = {{"same type", "b.jpg"}, {"another type", "b.png"}, {"picture removed", ""}};
+    WriteFile(pictures_.File("a.jpg"), "first");
+    for (const char* name : {"b.jpg", "b.png"}) WriteFile(pictures_.File(name), "second");
+    const int id = SaveEntry(session_, Person("Anna", pictures_.File("a.jpg"))).Id;
+    const TTWEntry stored = *session_.Entries.FindId(id);
+    const std::string entries = ReadFile(data_.File("entries.ini"));
+    const std::string reminders = ReadFile(data_.File("eoptions.ini"));
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Label);
+        TTWEntry changed = stored;
+        changed.Name = std::string(200, 'y');
+        changed.RememberTimes = {rtD7};
+        changed.RememberOptions = {roSound};
+        changed.Image = *c.NewPicture ? pictures_.File(c.NewPicture) : "";
+        TSaveEntryOutcome outcome;
+        {
+            test::TFileSizeLimit full_disk(entries.size());
+            outcome = SaveEntry(session_, changed);
+        }
+        EXPECT_EQ(outcome.Result, TSaveEntryResult::NotWritten);
+        EXPECT_NE(outcome.Error.find("entries.ini"), std::string::npos) << outcome.Error;
+        const TTWEntry& now = *session_.Entries.FindId(id);
+        EXPECT_EQ(now.Name, "Anna");
+        EXPECT_EQ(now.Image, Picture(id, ".jpg"));
+        EXPECT_EQ(now.RememberTimes.Value, stored.RememberTimes.Value);
+        std::vector<std::string> pictures;
+        for (const auto& item : std::filesystem::directory_iterator(data_.File("images")))
+            pictures.push_back(item.path().filename());
+        EXPECT_EQ(pictures, std::vector<std::string>{"0.jpg"}) << "no copy, no picture set aside is left";
+        EXPECT_EQ(ReadFile(Picture(id, ".jpg")), "first");
+        std::string error;
+        ASSERT_TRUE(session_.IniFiles.WriteAll(&error)) << error;
+        EXPECT_EQ(ReadFile(data_.File("entries.ini")), entries);
+        EXPECT_EQ(ReadFile(data_.File("eoptions.ini")), reminders);
+    }
+    // Nothing of the failed tries stands in the way of the next save.
+    TTWEntry changed = stored;
+    changed.Image = pictures_.File("b.png");
+    ASSERT_EQ(SaveEntry(session_, changed).Result, TSaveEntryResult::Saved);
+    EXPECT_EQ(ReadFile(Picture(id, ".png")), "second");
+    EXPECT_FALSE(FileExists(Picture(id, ".jpg")));
+}
+
+// An "images" that leads out of the data folder (a restored backup, a synced folder) gets no
+// picture, and deleting an entry never deletes its picture there.
+TEST_F(EntryOperations, APicturesFolderThatIsALinkIsLeftAlone) {
+    WriteFile(pictures_.File("a.jpg"), "jpeg");
+    const int id = SaveEntry(session_, Person("Anna", pictures_.File("a.jpg"))).Id;
+    TTempDir elsewhere;
+    std::filesystem::rename(data_.File("images"), elsewhere.File("images"));
+    std::filesystem::create_directory_symlink(elsewhere.File("images"), data_.File("images"));
+
+    const TSaveEntryOutcome added = SaveEntry(session_, Person("Bert", pictures_.File("a.jpg")));
+    ASSERT_EQ(added.Result, TSaveEntryResult::Saved) << added.Error;
+    EXPECT_TRUE(added.PictureDropped);
+    EXPECT_EQ(session_.Entries.FindId(added.Id)->Image, "");
+    const TDeleteOutcome deleted = DeleteEntries(session_, {id, added.Id});
+    EXPECT_EQ(deleted.Deleted, 2);
+
+    EXPECT_EQ(ReadFile(elsewhere.File("images/0.jpg")), "jpeg");
+    std::vector<std::string> there;
+    for (const auto& item : std::filesystem::directory_iterator(elsewhere.File("images")))
+        there.push_back(item.path().filename());
+    EXPECT_EQ(there, std::vector<std::string>{"0.jpg"});
 }
 
 TEST_F(EntryOperations, DeletingTakesEntriesOutOfFilesAndListWithTheirPictures) {

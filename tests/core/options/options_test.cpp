@@ -74,6 +74,28 @@ TEST_F(Options, FirstStartWritesTheDefaults) {
     EXPECT_EQ(st.st_mode & 0777, 0600u) << "the file holds the mail password";
 }
 
+// An options.ini without the first-start marker (written by hand, or by a command that wrote
+// only the language): the first start fills in what is missing and keeps every value there.
+TEST_F(Options, AFirstStartKeepsTheValuesTheFileHas) {
+    WriteFile(
+        data_.File("options.ini"),
+        "[Language]\r\nCurrentLang=german.twl\r\n\r\n[EMail]\r\nServer=mail.example.org\r\nPort=587\r\n\r\n"
+        "[RT]\r\nRT_d2=1\r\n\r\n[Program]\r\nOnceDay=1\r\n\r\n");
+    Reopen();
+    Load();
+    EXPECT_EQ(options_.MailServer.Server, "mail.example.org");
+    EXPECT_EQ(options_.MailServer.Port, 587);
+    EXPECT_TRUE(options_.ProgramOptions.OnceDay);
+    EXPECT_TRUE(options_.RememberTimes.Has(rtD2));
+    EXPECT_TRUE(options_.RememberTimes.Has(rtD7)) << "a missing key of a set gets its default";
+    EXPECT_TRUE(options_.RememberOptions.Has(roSound));
+    EXPECT_TRUE(options_.ProgramOptions.Updatecheck);
+    EXPECT_TRUE(messages_.Boxes.empty()) << messages_.Boxes.front();
+    for (const char* line : {"CurrentLang=german.twl", "Server=mail.example.org", "Port=587", "OnceDay=1",
+                             "OptionsSet=1", "AuthenticationRequired=0"})
+        EXPECT_NE(Ini().find(std::string(line) + "\r\n"), std::string::npos) << line;
+}
+
 TEST_F(Options, LoadingCorrectsAndFallsBack) {
     Load();
     TIniStore& ini = files_.OptionsIni;

@@ -64,7 +64,8 @@ TEST(CliHelp, EveryCommandExplainsItselfBothWaysWithItsCodes) {
         {"remind", {"--now", "tagwacht-remind.timer"}},
         {"import",
          {"--fields CODES", "--mail", "  3     the third EMAIL", "  none  no address", "0 Nickname",
-          "7 Nothing", "6 Event", "--anniversaries", "--skip-existing", "--verbose", ".vcf"}},
+          "7 Nothing", "6 Event", "--anniversaries", "--other-dates", "--skip-existing", "--verbose",
+          ".vcf"}},
         {"export", {"--separator", "--store", ".ics", "--vcard 3", "1 First name", "2 Last name"}},
     };
     for (const TCase& c : cases) {

@@ -379,7 +379,7 @@ TContactsImportResult ImportContactsFolder(TCoreSession& session, const std::str
     std::vector<TCardFile> card_files;
     TImportReport unusable;
     auto skip_file = [&](const std::filesystem::path& path) {
-        AddSkipped(unusable, Format(GetText(kTextLabelFile), {path.filename().string()}),
+        AddSkipped(unusable, TextWithValue(kTextLabelFile, path.filename().string()),
                    GetText(kTextSkipNoVCard));
     };
     for (const std::filesystem::path& path : paths) {

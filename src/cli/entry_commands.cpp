@@ -15,6 +15,7 @@
 #include "core/text/clock.h"
 #include "core/text/date_text.h"
 #include "core/text/encoding.h"
+#include "core/text/text_helpers.h"
 
 namespace tw::cli {
 namespace {
@@ -158,14 +159,15 @@ int RunAdd(TCoreSession& session, const std::vector<std::string>& words) {
           {"--remark", args.Value("--remark")},
           {"--user-event", args.Value("--user-event")}})
         if (value && Utf8Length(*value) > 255) return UsageError(what + " is longer than 255 characters");
+    // The texts are kept as the data files keep them: a control character becomes a blank.
     TEntryBasics basics;
-    basics.Name = args.Positional[0];
+    basics.Name = OneLine(args.Positional[0]);
     basics.DateText = args.Positional[1];
     // Besides the form's "dd.mm.yyyy" a script may write "1.2.1980".
     if (!EntryBasicsDate(basics))
         if (auto loose = TextToDate(basics.DateText)) basics.DateText = DateToText(*loose);
-    basics.EMail = args.Value("--email").value_or("");
-    basics.UserEvent = args.Value("--user-event").value_or("");
+    basics.EMail = OneLine(args.Value("--email").value_or(""));
+    basics.UserEvent = OneLine(args.Value("--user-event").value_or(""));
     std::optional<int> event = ParseInt(args.Value("--event").value_or("0"));
     std::optional<int> sex = ParseInt(args.Value("--sex").value_or("0"));
     if (!event || *event < 0 || *event > 2) return UsageError("--event must be 0, 1 or 2");
@@ -182,7 +184,7 @@ int RunAdd(TCoreSession& session, const std::vector<std::string>& words) {
     entry.Name = basics.Name;
     entry.Date = *EntryBasicsDate(basics);
     entry.EMail = basics.EMail;
-    entry.Remark = args.Value("--remark").value_or("");
+    entry.Remark = OneLine(args.Value("--remark").value_or(""));
     entry.Event = basics.Event;
     entry.UserEvent = basics.UserEvent;
     entry.Sex = *sex;

@@ -54,15 +54,17 @@ std::vector<int> CollectionIds(const TCoreSession& session) {
     return ids;
 }
 
-// The skipped records, one per line, on standard error.
+// The skipped records and then the adjusted values, one per line, on standard error.
 void ListSkipped(const TImportReport& report) {
     for (const TSkippedRecord& skipped : report.Skipped)
         std::fprintf(stderr, "%s\n", SkippedRecordLine(skipped).c_str());
+    for (const TChangedRecord& changed : report.Changed)
+        std::fprintf(stderr, "%s\n", ChangedRecordLine(changed).c_str());
 }
 
 // An import that ran to its end: its outcome and "N entries added, M records skipped" on standard
-// output, every skipped record on standard error with --verbose. A file without a usable record
-// says so and fails.
+// output, every skipped record and adjusted value on standard error with --verbose. A file
+// without a usable record says so and fails.
 int ReportImportDone(const TImportReport& report, bool verbose) {
     if (verbose) ListSkipped(report);
     if (HoldsNoUsableRecord(report)) return Fail(NoUsableRecordText() + " " + ImportSummaryText(report));
@@ -120,16 +122,19 @@ int ExportPdfReport(TCoreSession& session, const std::string& file) {
 int RunImport(TCoreSession& session, const std::vector<std::string>& words) {
     TCommandArgs args;
     std::string error;
-    if (!ParseCommandArgs(words, {"--fields", "--mail", "--remark", "--anniversaries"},
+    if (!ParseCommandArgs(words, {"--fields", "--mail", "--remark", "--anniversaries", "--other-dates"},
                           {"--skip-first-line", "--skip-existing", "--verbose"}, &args, &error))
         return UsageError(error);
     if (args.Positional.size() != 1) return UsageError("usage: import FILE [options]");
     const std::string& file = args.Positional[0];
     TImportOptions options;
     options.SkipExisting = args.Has("--skip-existing");
-    if (auto value = args.Value("--anniversaries")) {
-        if (*value != "yes" && *value != "no") return UsageError("--anniversaries takes yes or no");
-        options.Anniversaries = *value == "yes";
+    for (auto [option, choice] : {std::pair{"--anniversaries", &options.Anniversaries},
+                                  std::pair{"--other-dates", &options.OtherDates}}) {
+        const std::optional<std::string> value = args.Value(option);
+        if (!value) continue;
+        if (*value != "yes" && *value != "no") return UsageError(std::string(option) + " takes yes or no");
+        *choice = *value == "yes";
     }
     const bool verbose = args.Has("--verbose");
     if (!session.Entries.LoadEntries(session.IniFiles)) return kExitFailed;

@@ -31,6 +31,7 @@
 #include "core/operations/entry_operations.h"
 #include "core/text/date_text.h"
 #include "core/text/messages.h"
+#include "core/text/text_helpers.h"
 #include "platform/tray_icon.h"
 #include "ui/mail_text_window.h"
 #include "ui/tagwacht.h"

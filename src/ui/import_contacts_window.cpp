@@ -75,6 +75,9 @@ void TfImportOutlook::CreateControls() {
     cAnniversaries_ =
         Named(new QCheckBox(QStringLiteral("Hochzeitstage als eigene Einträge übernehmen"), this),
               "cAnniversaries");
+    cOtherDates_ =
+        Named(new QCheckBox(QStringLiteral("Weitere Termine als eigene Ereignisse übernehmen"), this),
+              "cOtherDates");
     cSkipExisting_ =
         Named(new QCheckBox(QStringLiteral("Einträge überspringen, die schon in der Liste stehen"), this),
               "cSkipExisting");
@@ -84,6 +87,7 @@ void TfImportOutlook::CreateControls() {
     middle->addWidget(source);
     middle->addLayout(choices, 1);
     middle->addWidget(cAnniversaries_);
+    middle->addWidget(cOtherDates_);
     middle->addWidget(cSkipExisting_);
 
     import_ = Named(new QPushButton(QStringLiteral("Importieren"), this), "Unten_Import");
@@ -129,6 +133,7 @@ void TfImportOutlook::ShowImportWindow() {
     rMail_->SetItemIndex(0);
     rRemark_->SetItemIndex(0);
     cAnniversaries_->setChecked(true);
+    cOtherDates_->setChecked(true);
     cSkipExisting_->setChecked(false);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - QPoint(kClientWidth / 2, kClientHeight / 2));
@@ -146,6 +151,7 @@ void TfImportOutlook::UntenImportClick() {
     const int remark = rRemark_->ItemIndex() < 0 ? rcNothing : rRemark_->ItemIndex();
     TImportOptions options;
     options.Anniversaries = cAnniversaries_->isChecked();
+    options.OtherDates = cOtherDates_->isChecked();
     options.SkipExisting = cSkipExisting_->isChecked();
     std::string error;
     TImportReport import_report;

@@ -28,8 +28,9 @@ class TfImportOutlook : public QDialog {
     TfImportOutlook(TTagwacht& app, TfMain& main_window, QWidget* parent = nullptr);
     ~TfImportOutlook() override;
 
-    /// Sets both choices to their first item, ticks "anniversaries" and clears "skip existing",
-    /// centres the window, disables the main window and shows this one without making it modal.
+    /// Sets both choices to their first item, ticks "anniversaries" and "other dates" and clears
+    /// "skip existing", centres the window, disables the main window and shows this one without
+    /// making it modal.
     void ShowImportWindow();
 
     /// Imports from the chosen file or folder with the window disabled (the progress window
@@ -57,6 +58,7 @@ class TfImportOutlook : public QDialog {
     TRadioGroup* rRemark_ = nullptr;
     QLineEdit* eSource_ = nullptr;
     QCheckBox* cAnniversaries_ = nullptr;
+    QCheckBox* cOtherDates_ = nullptr;
     QCheckBox* cSkipExisting_ = nullptr;
     QPushButton* import_ = nullptr;
     TFileDialogFilter* open_dialog_ = nullptr;

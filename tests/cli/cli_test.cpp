@@ -229,11 +229,14 @@ TEST(Cli, ImportSaysWhatItAddedAndSkippedAndFailsOnlyWithoutAUsableRecord) {
 
     TRun verbose = Cli(data.Path(), "import '" + contacts + "' --verbose");
     ASSERT_EQ(verbose.Status, 0) << verbose.Err;
-    EXPECT_EQ(verbose.Out, GermanText(131) + "\n" + Format(summary, {2LL, 3LL}) + "\n");
+    // Dora's anniversary on 29 February without a year is kept as 28 February, and said so.
+    EXPECT_EQ(verbose.Out,
+              GermanText(131) + "\n" + Format(summary, {2LL, 3LL}) + " " + GermanText(254) + "\n");
     const std::vector<std::string> skipped = SplitText(verbose.Err, '\n');
-    ASSERT_EQ(skipped.size(), 4u) << verbose.Err;  // three lines and the empty rest after the last
+    ASSERT_EQ(skipped.size(), 5u) << verbose.Err;  // four lines and the empty rest after the last
     EXPECT_NE(skipped[1].find("Carl Alt"), std::string::npos) << verbose.Err;
     EXPECT_NE(skipped[1].find("circa 1800"), std::string::npos) << verbose.Err;
+    EXPECT_EQ(skipped[3], Format(GermanText(234), {4LL}) + " \"Dora Nur\": " + GermanText(257));
 
     // Again without anniversaries and with the duplicates left out: nothing new, and no failure.
     TRun again = Cli(data.Path(), "import '" + contacts + "' --anniversaries no --skip-existing");
@@ -275,6 +278,58 @@ TEST(Cli, AddKeepsEveryFieldOnItsOwnLineAndRefusesOverlongOnes) {
     }
     EXPECT_EQ(Cli(data.Path(), "add '" + std::string(255, 'a') + "' 1.1.2000").Status, 0) << "255 fit";
     EXPECT_NE(test::ReadFile(data.File("entries.ini")), before);
+}
+
+// Control characters become blanks: an escape sequence never reaches the terminal through list,
+// and a tab never shifts its columns.
+TEST(Cli, AddMakesControlCharactersBlanks) {
+    test::TTempDir data;
+    TRun added =
+        Cli(data.Path(), "add 'Ctl\x1b[31mRot\tTab' 1.1.2000 --remark 'a\tb\x7f' --user-event 'Fe\x07st'");
+    ASSERT_EQ(added.Status, 0) << added.Err;
+    const std::string list = Cli(data.Path(), "list").Out;
+    EXPECT_EQ(list.find('\x1b'), std::string::npos) << list;
+    const std::vector<std::string> columns = SplitText(list.substr(0, list.find('\n')), '\t');
+    ASSERT_EQ(columns.size(), 8u) << list;
+    EXPECT_EQ(columns[1], "Ctl [31mRot Tab");
+    EXPECT_EQ(columns[7], "a b ");
+    const std::string show = Cli(data.Path(), "show 0").Out;
+    EXPECT_NE(show.find("UserEvent: Fe st\n"), std::string::npos) << show;
+}
+
+// Own events travel through the program's vCards; the placeholder year 1604 of address books is an
+// unknown year, and the report says so.
+TEST(Cli, ImportReadsOwnEventsAndThePlaceholderYear) {
+    test::TTempDir from;
+    ASSERT_EQ(Cli(from.Path(), "add 'Paula Berg' 14.03.1985").Status, 0);
+    ASSERT_EQ(Cli(from.Path(), "add 'Paula Berg' 23.05.2009 --event 2 --user-event Kennenlerntag").Status, 0);
+    ASSERT_EQ(Cli(from.Path(), "add 'Otto Nurfest' 01.09.9999 --event 2 --user-event Firmenjubiläum").Status,
+              0);
+    const std::string file = from.File("kontakte.vcf");
+    ASSERT_EQ(Cli(from.Path(), "export '" + file + "' --vcard 3").Status, 0);
+    for (const char* choice : {"", " --other-dates yes"}) {
+        test::TTempDir to;
+        TRun imported = Cli(to.Path(), "import '" + file + "'" + choice);
+        ASSERT_EQ(imported.Status, 0) << imported.Err;
+        EXPECT_EQ(Cli(to.Path(), "list").Out, Cli(from.Path(), "list").Out) << choice;
+    }
+    test::TTempDir without;
+    TRun birthdays_only = Cli(without.Path(), "import '" + file + "' --other-dates no");
+    ASSERT_EQ(birthdays_only.Status, 0) << birthdays_only.Err;
+    EXPECT_EQ(SplitText(Cli(without.Path(), "list").Out, '\n').size(), 2u);  // Paula's birthday alone
+    EXPECT_EQ(Cli(without.Path(), "import '" + file + "' --other-dates maybe").Status, 2);
+
+    test::TTempDir data;
+    const std::string card = data.File("ios.vcf");
+    test::WriteFile(card,
+                    "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ines Platzhalter\r\nBDAY:1604-02-02\r\nEND:VCARD\r\n");
+    TRun placeholder = Cli(data.Path(), "import '" + card + "' --verbose");
+    ASSERT_EQ(placeholder.Status, 0) << placeholder.Err;
+    EXPECT_EQ(placeholder.Err,
+              Format(GermanText(234), {1LL}) + " \"Ines Platzhalter\": " + GermanText(256) + "\n");
+    const std::string show = Cli(data.Path(), "show 0").Out;
+    EXPECT_NE(show.find("Date: 02.02.9999\n"), std::string::npos) << show;
+    EXPECT_NE(show.find("AgeText: " + GermanText(64) + "\n"), std::string::npos) << show;
 }
 
 // Another process holds the folder (the desktop program): writing commands wait briefly, then

@@ -218,6 +218,28 @@ TEST_F(ImportContactsWindowTest, AnniversariesAndDuplicatesFollowTheChoicesOfEac
     EXPECT_FALSE(import_.isVisible());
 }
 
+TEST_F(ImportContactsWindowTest, OtherDatesFollowTheirChoiceOfEachOpening) {
+    const std::string file = Fixture("other_dates.vcf");
+    QCheckBox* other_dates = import_.findChild<QCheckBox*>(QStringLiteral("cOtherDates"));
+    ASSERT_NE(other_dates, nullptr);
+    Open();
+    EXPECT_TRUE(other_dates->isChecked());
+    other_dates->setChecked(false);
+    Import(file);
+    // Paula's birthday and wedding day; Otto and Rita have no birthday.
+    EXPECT_EQ(fixture_.ListedNames(), (std::vector<std::string>{"Anna Berg", "Paula Berg", "Paula Berg"}));
+
+    // Each opening ticks it again: Paula's two own events and Otto's come.
+    Open();
+    EXPECT_TRUE(other_dates->isChecked());
+    import_.findChild<QCheckBox*>(QStringLiteral("cSkipExisting"))->setChecked(true);
+    Import(file);
+    ASSERT_EQ(fixture_.App().Entries().Count(), 6u);
+    std::vector<std::string> own_events;
+    for (size_t i = 3; i < 6; ++i) own_events.push_back(fixture_.App().Entries()[i].UserEvent);
+    EXPECT_EQ(own_events, (std::vector<std::string>{"Kennenlerntag", "Other", "Firmenjubil\xC3\xA4um"}));
+}
+
 TEST_F(ImportContactsWindowTest, TheMainWindowIsEnabledHoweverTheWindowCloses) {
     const std::function<void()> ways[] = {
         [this] { QTest::mouseClick(Button("Unten_Cancel"), Qt::LeftButton); },
@@ -254,6 +276,9 @@ TEST_F(ImportContactsWindowTest, ShippedLanguagesTranslateEveryCaption) {
             import_.findChild<QGroupBox*>(QStringLiteral("gSource"))->title(),
             english ? "vCard file or folder of vCard files" : "vCard-Datei oder Ordner mit vCard-Dateien");
         EXPECT_EQ(Button("Unten_Import")->text(), english ? "Import" : "Importieren");
+        EXPECT_EQ(import_.findChild<QCheckBox*>(QStringLiteral("cOtherDates"))->text(),
+                  english ? "Take other dates over as own events"
+                          : "Weitere Termine als eigene Ereignisse übernehmen");
         EXPECT_EQ(Main().Action(QStringLiteral("MainMenu_Programm_Import_Outlook"))->text(),
                   english ? "&Contacts (vCard)" : "&Kontakte (vCard)");
     }

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/importexport/import_report.h"
 #include "core/languages/languages.h"
 #include "core/test_support.h"
 #include "core/text/text_helpers.h"
@@ -38,7 +39,10 @@ struct TFixtureEntry {
 /// How the box after an import that ran to its end starts: the outcome's text (130 or 131), a blank
 /// line and "N entries added, M records skipped"; the skipped records follow it.
 inline std::string ImportDoneBox(int outcome_text, long long added, long long skipped) {
-    return GetText(outcome_text) + "\n\n" + Format(GetText(230), {added, skipped});
+    TImportReport report;
+    report.Added = static_cast<int>(added);
+    report.Skipped.resize(static_cast<size_t>(skipped));
+    return GetText(outcome_text) + "\n\n" + ImportSummaryText(report);
 }
 
 /// True when the text starts with the prefix.

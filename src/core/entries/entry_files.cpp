@@ -82,15 +82,15 @@ TReadEntryResult ReadEntryFrom(TTWEntry& entry, int id, TIniStore& e, TIniStore&
     }
 
     if (IsValid(entry)) return TReadEntryResult::Valid;
-    if (AbandonQuietRead()) return TReadEntryResult::Invalid;
+    // An entry of other files (an archive) is the caller's to report: the import lists it with
+    // its reason and goes on, so it must not be announced with the stop of the program's own.
+    if (!own || AbandonQuietRead()) return TReadEntryResult::Invalid;
     ShowError(GetText(kTextErrorInEntry) + Quoted(s) + "\n\r" + GetText(kTextEntryNotValid));
-    if (own) {
-        // The entry leaves the program's files for entries.invalid.ini, so the next start loads
-        // every other entry and nothing of it is lost; then the program stops.
-        std::string error;
-        if (!QuarantineEntry(id, *own, &error)) ShowError(error);
-        Messages().FatalStop();
-    }
+    // The entry leaves the program's files for entries.invalid.ini, so the next start loads
+    // every other entry and nothing of it is lost; then the program stops.
+    std::string error;
+    if (!QuarantineEntry(id, *own, &error)) ShowError(error);
+    Messages().FatalStop();
     return TReadEntryResult::Invalid;
 }
 
@@ -196,15 +196,19 @@ void WriteEntry(const TTWEntry& entry, TTWIniFiles& files) {
 
 namespace {
 
-// The text stays as ReadStringChecked reads it: no line break (written as a blank) and not
-// longer than it takes (shortened and reported).
+// The text stays as ReadStringChecked reads it: no control character (written as a blank) and
+// not longer than it takes (shortened and reported).
 bool ReadsBack(const std::string& text, size_t max_length) {
-    for (char c : text)
-        if (c == '\r' || c == '\n') return false;
-    return text.size() <= max_length || Utf8Length(text) <= max_length;
+    return !HasControlChar(text) && (text.size() <= max_length || Utf8Length(text) <= max_length);
 }
 
 }  // namespace
+
+void MakeTextsOneLine(TTWEntry& entry) {
+    for (std::string* text : {&entry.Name, &entry.EMail, &entry.Remark, &entry.UserEvent, &entry.EmailTo,
+                              &entry.EmailFrom, &entry.EmailSubject})
+        if (HasControlChar(*text)) *text = OneLine(*text);
+}
 
 bool WrittenEntryAsRead(TTWEntry& entry) {
     // The date is stored as its day; the limits are those ReadEntry reads with.

@@ -14,7 +14,7 @@ enum class TReadEntryResult {
     Valid,
     /// The entry failed IsValid. From the program's own files it has been reported, moved to
     /// entries.invalid.ini and the program asked to stop (TMessages::FatalStop); from other files
-    /// (an archive being imported) it has been reported and nothing was touched.
+    /// (an archive being imported) nothing was reported or touched: the caller tells the user.
     Invalid,
 };
 
@@ -31,7 +31,7 @@ TReadEntryResult ReadEntry(TTWEntry& entry, int id, TTWIniFiles& files,
                            const TRememberSettings* known = nullptr);
 
 /// Fills the entry from other stores (the unpacked files of an archive). Picture paths are kept
-/// even when the file is missing; an invalid entry is reported and left alone. known as above.
+/// even when the file is missing; an invalid entry is left alone, unreported. known as above.
 TReadEntryResult ReadEntry(TTWEntry& entry, int id, TIniStore& entries, TIniStore& reminders,
                            const TRememberSettings* known = nullptr);
 
@@ -43,11 +43,16 @@ void WriteEntry(const TTWEntry& entry, TTWIniFiles& files);
 /// (text 106), which reading turns into the default of the language current then.
 std::string StoredMailSubject(const std::string& subject);
 
+/// Makes the one-line texts of an entry (name, e-mail address, remark, own event, mail recipient,
+/// sender and subject) what the data files keep of them (OneLine): every importer applies it, so
+/// no control character of a file reaches the list, a report or a terminal.
+void MakeTextsOneLine(TTWEntry& entry);
+
 /// Turns an entry that WriteEntry has just written to a section of its own in entries.ini into
 /// what ReadEntry would read back from the program's own files: the picture path only while the
 /// file exists, Sex and Event as stored, the default subject for a blank one, NetSendServer,
 /// NetSendRecp and Missed cleared. False, leaving the entry as it is, when reading it could give
-/// more than that: a text holding a line break or longer than ReadEntry takes, a date with a time
+/// more than that: a text holding a control character or longer than ReadEntry takes, a date with a time
 /// of day, an entry that is not valid; the entry must then be read back.
 bool WrittenEntryAsRead(TTWEntry& entry);
 

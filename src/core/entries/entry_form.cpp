@@ -59,17 +59,6 @@ bool NameQuestionNeeded(const TTWEntries& entries, const std::string& typed_name
     return !editing || typed_name != current_name;
 }
 
-std::string OneLine(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        out += (c == '\r' || c == '\n') ? ' ' : c;
-    }
-    return out;
-}
-
 TEntrySummary EntrySummary(const TTWEntry& entry) {
     TEntrySummary summary;
     summary.Name = entry.Name;

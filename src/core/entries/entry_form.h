@@ -44,10 +44,6 @@ std::vector<std::string> TextToLines(std::string_view text);
 bool NameQuestionNeeded(const TTWEntries& entries, const std::string& typed_name, bool editing,
                         const std::string& current_name);
 
-/// A one-line field as the data files keep it: each CR LF, CR or LF becomes one blank. The form
-/// applies it when it takes a field over, so that its summary shows what is saved and read back.
-std::string OneLine(std::string_view text);
-
 /// The texts of the last step's summary.
 struct TEntrySummary {
     std::string Name;

@@ -106,6 +106,7 @@ TImportResult AddEntries(TCoreSession& session, TTWEntries& imported, const TUnp
     bool cancelled = false;
     for (size_t i = 0; i < entries.size() && !cancelled; ++i) {
         TTWEntry& entry = *entries[i];
+        MakeTextsOneLine(entry);
         int old_id = entry.Id;
         if (options.SkipExisting) {
             if (existing.Contains(entry.Name, entry.Date)) {
@@ -142,6 +143,19 @@ TImportResult AddEntries(TCoreSession& session, TTWEntries& imported, const TUnp
     return cancelled ? TImportResult::Cancelled : TImportResult::Done;
 }
 
+// Why an entry of the archive is not valid, from its name and address as written.
+std::string InvalidArchiveEntryReason(const TIniStore& entries_ini, const std::string& section) {
+    TTWEntry entry;
+    entry.Name = entries_ini.ReadString(section, "Name", "");
+    entry.EMail = entries_ini.ReadString(section, "EMail", "");
+    entry.Date = EncodeDate(2000, 1, 1).value_or(0);
+    entry.RememberOptions = {roStandard};
+    entry.RememberTimes = {rtStandard};
+    const std::string reason = InvalidEntryReason(entry);
+    // Otherwise the date or the reminder settings are to blame.
+    return reason.empty() ? GetText(kTextSkipEntryInvalid) : reason;
+}
+
 // The entries of the archive that were left out while loading it, as skipped records.
 void ReportInvalidEntries(TIniStore& entries_ini, const TTWEntries& imported, TImportReport& report) {
     for (const std::string& section : entries_ini.ReadSections()) {
@@ -152,8 +166,9 @@ void ReportInvalidEntries(TIniStore& entries_ini, const TTWEntries& imported, TI
         const std::string name = entries_ini.ReadString(section, "Name", "");
         AddSkipped(
             report,
-            numbered ? RecordLabel(kTextLabelEntry, static_cast<size_t>(id), name) : "[" + section + "]",
-            GetText(kTextSkipEntryInvalid));
+            numbered ? RecordLabel(kTextLabelEntry, static_cast<size_t>(id), name)
+                     : "[" + ReportValue(section) + "]",
+            numbered ? InvalidArchiveEntryReason(entries_ini, section) : GetText(kTextSkipEntryInvalid));
     }
 }
 

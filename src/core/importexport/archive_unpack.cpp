@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "core/importexport/archive.h"
+#include "core/importexport/import_report.h"
 #include "core/ini/ini_store.h"
+#include "core/languages/languages.h"
+#include "core/languages/text_ids.h"
 #include "core/text/files.h"
 #include "core/text/messages.h"
 #include "core/text/text_helpers.h"
@@ -98,7 +101,11 @@ std::string LibraryError(archive* a) {
     return text ? text : "unknown error";
 }
 
-std::string MemberText(const std::string& name) { return "The archive member \"" + name + "\""; }
+// The member that goes past the limit, refused in the current language.
+std::string TooLarge(const std::string& name, std::uint64_t limit) {
+    const long long megabytes = static_cast<long long>((limit + (1u << 20) - 1) >> 20);
+    return Format(GetText(kTextMemberTooLarge), {ReportValue(name), megabytes});
+}
 
 // Reads the data of the current member to its end, so that the library checks its CRC, and
 // hands each block to the sink.
@@ -111,13 +118,14 @@ bool ReadMember(archive* a, const std::string& name, const TUnpackLimits& limits
         if (got == 0) return true;
         if (got < 0) {
             // ARCHIVE_WARN here is a CRC or size mismatch: the member is damaged.
-            *error = MemberText(name) + " cannot be unpacked: " + LibraryError(a);
+            *error = Format(GetText(kTextMemberDamaged), {ReportValue(name), LibraryError(a)});
             return false;
         }
         member += static_cast<std::uint64_t>(got);
         *total += static_cast<std::uint64_t>(got);
         if (member > limits.MaxMemberBytes || *total > limits.MaxTotalBytes) {
-            *error = MemberText(name) + " unpacks to more data than an archive of the program can hold.";
+            *error =
+                TooLarge(name, member > limits.MaxMemberBytes ? limits.MaxMemberBytes : limits.MaxTotalBytes);
             return false;
         }
         if (!sink(std::string_view(buffer.data(), static_cast<size_t>(got)))) return false;
@@ -193,15 +201,15 @@ bool IsPictureName(std::string_view name) {
 }  // namespace
 
 TArchiveMember ClassifyArchiveMember(std::string_view name) {
-    if (name.empty() || name.front() == '/' || name.front() == '\\') return TArchiveMember::Refused;
-    if (name.size() >= 2 && name[1] == ':') return TArchiveMember::Refused;  // "C:..." names a drive
+    if (name.empty() || name.front() == '/' || name.front() == '\\') return TArchiveMember::Outside;
+    if (name.size() >= 2 && name[1] == ':') return TArchiveMember::Outside;  // "C:..." names a drive
     size_t parts = 0;
     std::string_view last;
     for (size_t start = 0; start <= name.size();) {
         size_t end = name.find_first_of("/\\", start);
         if (end == std::string_view::npos) end = name.size();
         std::string_view part = name.substr(start, end - start);
-        if (part == "." || part == "..") return TArchiveMember::Refused;
+        if (part == "." || part == "..") return TArchiveMember::Outside;
         ++parts;
         last = part;
         start = end + 1;
@@ -241,19 +249,23 @@ bool UnpackArchive(const std::string& file_name, const std::string& images_dir, 
         if (!raw_name) raw_name = archive_entry_pathname_utf8(entry);
         std::string name = raw_name ? raw_name : "";
         TArchiveMember kind = ClassifyArchiveMember(name);
-        if (kind == TArchiveMember::Refused) {
-            *error = MemberText(name) + " is refused: its name does not stand for a file of the program.";
+        if (kind == TArchiveMember::Outside) {
+            *error = TextWithValue(kTextMemberOutside, name);
             return false;
         }
         if (archive_entry_filetype(entry) != AE_IFREG || archive_entry_hardlink(entry) ||
             archive_entry_symlink(entry)) {
-            *error = MemberText(name) + " is refused: it is a link, a folder or no plain file.";
+            *error = TextWithValue(kTextMemberNotPlainFile, name);
+            return false;
+        }
+        if (kind == TArchiveMember::Refused) {
+            *error = TextWithValue(kTextMemberInFolder, name);
             return false;
         }
         const std::uint64_t stated_size =
             archive_entry_size_is_set(entry) ? static_cast<std::uint64_t>(archive_entry_size(entry)) : 0;
         if (stated_size > limits.MaxMemberBytes) {
-            *error = MemberText(name) + " unpacks to more data than an archive of the program can hold.";
+            *error = TooLarge(name, limits.MaxMemberBytes);
             return false;
         }
         bool ok = true;

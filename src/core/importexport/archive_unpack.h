@@ -24,7 +24,8 @@ enum class TArchiveMember {
     Picture,        ///< a picture of a type in kPictureMasks at the root
     Unused,         ///< any other name at the root: checked, not extracted
     FolderPicture,  ///< a picture in a subfolder, as the export stores them: checked, not extracted
-    Refused,        ///< empty, absolute, with a "." or ".." part, or another file in a folder
+    Outside,        ///< empty, absolute (also "C:..."), or with a "." or ".." part: refused
+    Refused,        ///< another file in a folder: refused
 };
 
 /// Classifies a member name; "/" and "\" both separate folders.
@@ -47,9 +48,10 @@ struct TUnpackedArchive {
 /// program may have) and the root pictures are extracted into images_dir (which must exist),
 /// replacing files of the same name. Lets window messages run after each member.
 ///
-/// False with the error text on the first member that cannot be read, is refused by its name,
-/// is not a plain file (folder, link, device) or exceeds the limits; what was read before stays
-/// and is listed in unpacked.
+/// False with the error text (in the current language, naming the member and why: texts 263 to
+/// 267) on the first member that cannot be read, is refused by its name, is not a plain file
+/// (folder, link, device) or exceeds the limits; what was read before stays and is listed in
+/// unpacked.
 bool UnpackArchive(const std::string& file_name, const std::string& images_dir, const TUnpackLimits& limits,
                    TUnpackedArchive* unpacked, std::string* error);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <filesystem>
+#include <unordered_map>
 #include <vector>
 
 #include "core/app/core_session.h"
@@ -22,14 +23,15 @@ namespace tw {
 namespace {
 
 // A field value as one line of text: the data files hold one value per line, so line breaks
-// and other control characters become a single blank; blanks around the value go.
+// and other control characters become blanks (OneLine); a run of blanks (a folded line) becomes
+// one, and blanks around the value go.
 std::string CleanText(std::string_view text) {
+    const std::string line = OneLine(text);
     std::string clean;
-    clean.reserve(text.size());
+    clean.reserve(line.size());
     bool pending_blank = false;
-    for (char c : text) {
-        unsigned char u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F || c == ' ') {
+    for (char c : line) {
+        if (c == ' ') {
             pending_blank = !clean.empty();
             continue;
         }
@@ -92,7 +94,8 @@ std::string RemarkValue(const TContact& contact, int remark_choice) {
 
 }  // namespace
 
-TCardEntries EntriesFromCard(const TVCard& card, int mail_choice, int remark_choice, bool anniversaries) {
+TCardEntries EntriesFromCard(const TVCard& card, int mail_choice, int remark_choice,
+                             const TImportOptions& options) {
     TCardEntries result;
     const TContact contact = ContactFromVCard(card);
     result.Name = contact.FullName;
@@ -106,45 +109,77 @@ TCardEntries EntriesFromCard(const TVCard& card, int mail_choice, int remark_cho
     entry.Remark = std::string(Utf8Left(RemarkValue(contact, remark_choice), 255));
     entry.RememberOptions = {roStandard};
     entry.RememberTimes = {rtStandard};
-    auto take = [&](const std::optional<TVCardDate>& date, const std::optional<std::string>& text, int event,
-                    int unreadable) {
+    // The entry of one date; nullptr with the reason skipped when it is no date.
+    auto take = [&](const std::optional<TVCardDate>& date, bool placeholder_year, int event,
+                    const std::string& unreadable) -> TCardEntry* {
         std::optional<TDateTime> value = date ? ContactDate(*date) : std::nullopt;
         if (!value) {
-            result.Skipped.push_back(Format(GetText(unreadable), {text.value_or("")}));
+            result.Skipped.push_back(unreadable);
             result.Unreadable.push_back(event);
-            return;
+            return nullptr;
         }
-        TTWEntry& added = result.Entries.emplace_back(entry);
-        added.Date = *value;
-        added.Event = event;
+        TCardEntry& added = result.Entries.emplace_back(TCardEntry{entry, {}});
+        added.Entry.Date = *value;
+        added.Entry.Event = event;
+        if (placeholder_year) added.Changes.push_back(GetText(kTextChangePlaceholderYear));
+        if (IsYearlessFeb29(*date)) added.Changes.push_back(GetText(kTextChangeFeb29ToFeb28));
+        return &added;
     };
-    const bool has_anniversary = anniversaries && contact.AnniversaryText;
-    if (contact.BirthdayText) take(contact.Birthday, contact.BirthdayText, 0, kTextSkipBirthdayUnreadable);
+    const bool has_anniversary = options.Anniversaries && contact.AnniversaryText;
+    const bool has_other_dates = options.OtherDates && !contact.OtherDates.empty();
+    if (contact.BirthdayText) {
+        TCardEntry* birthday = take(contact.Birthday, contact.BirthdayPlaceholderYear, 0,
+                                    TextWithValue(kTextSkipBirthdayUnreadable, *contact.BirthdayText));
+        if (birthday && !contact.FurtherBirthdays.empty()) {
+            std::string further;
+            for (const std::string& text : contact.FurtherBirthdays)
+                further += (further.empty() ? "" : ", ") + text;
+            birthday->Changes.push_back(TextWithValue(kTextChangeFurtherBirthdays, further));
+        }
+    }
     if (has_anniversary)
-        take(contact.Anniversary, contact.AnniversaryText, 1, kTextSkipAnniversaryUnreadable);
-    if (!contact.BirthdayText && !has_anniversary) result.Skipped.push_back(GetText(kTextSkipNoBirthday));
+        take(contact.Anniversary, contact.AnniversaryPlaceholderYear, 1,
+             TextWithValue(kTextSkipAnniversaryUnreadable, *contact.AnniversaryText));
+    if (has_other_dates) {
+        for (const TContactDate& other : contact.OtherDates) {
+            const std::string unreadable = Format(GetText(kTextSkipDateOfLabelUnreadable),
+                                                  {ReportValue(other.Label), ReportValue(other.Text)});
+            if (TCardEntry* own = take(other.Date, other.PlaceholderYear, 2, unreadable))
+                own->Entry.UserEvent = other.Label;
+        }
+    }
+    if (!contact.BirthdayText && !has_anniversary && !has_other_dates)
+        result.Skipped.push_back(GetText(kTextSkipNoBirthday));
     return result;
 }
 
 namespace {
 
-// Apple marks the kind of a date by a label in the same group.
-bool HasAnniversaryLabel(const TVCard& card, const std::string& group) {
-    if (group.empty()) return false;
-    for (const TVCardProperty& property : card.Properties) {
-        if (property.Name != "X-ABLABEL" || !SameTextAscii(property.Group, group)) continue;
-        const std::string label = CleanText(property.Text());
-        return SameTextAscii(label, "_$!<Anniversary>!$_") || SameTextAscii(label, "Anniversary");
-    }
-    return false;
+// The labels of a card's groups: the first X-ABLabel of each group, by the group's name in lower
+// case. Made once per card, so a card of many labelled dates is read in one pass.
+std::unordered_map<std::string, std::string> GroupLabels(const TVCard& card) {
+    std::unordered_map<std::string, std::string> labels;
+    for (const TVCardProperty& property : card.Properties)
+        if (property.Name == "X-ABLABEL" && !property.Group.empty())
+            labels.try_emplace(LowerAscii(property.Group), CleanText(property.Text()));
+    return labels;
 }
 
-bool IsAnniversary(const TVCard& card, const TVCardProperty& property) {
-    const std::string& name = property.Name;
-    if (name == "ANNIVERSARY" || name == "X-ANNIVERSARY" || name == "X-EVOLUTION-ANNIVERSARY" ||
-        name == "X-MS-ANNIVERSARY" || name == "X-KADDRESSBOOK-X-ANNIVERSARY")
-        return true;
-    return name == "X-ABDATE" && HasAnniversaryLabel(card, property.Group);
+bool IsAnniversaryLabel(std::string_view label) {
+    return SameTextAscii(label, "_$!<Anniversary>!$_") || SameTextAscii(label, "Anniversary");
+}
+
+// Apple writes its built-in labels as "_$!<Name>!$_"; the name alone is what a user reads.
+std::string LabelName(std::string_view label) {
+    constexpr std::string_view kOpen = "_$!<", kClose = ">!$_";
+    if (label.size() > kOpen.size() + kClose.size() && label.starts_with(kOpen) && label.ends_with(kClose))
+        label = label.substr(kOpen.size(), label.size() - kOpen.size() - kClose.size());
+    return std::string(label);
+}
+
+bool IsAnniversaryName(std::string_view name) {
+    return name == "ANNIVERSARY" || name == "X-ANNIVERSARY" || name == "X-EVOLUTION-ANNIVERSARY" ||
+           name == "X-MS-ANNIVERSARY" || name == "X-KADDRESSBOOK-X-ANNIVERSARY";
 }
 
 bool IsBlankText(std::string_view text) {
@@ -153,15 +188,19 @@ bool IsBlankText(std::string_view text) {
 
 }  // namespace
 
+bool IsYearlessFeb29(const TVCardDate& date) {
+    return (date.Year == 0 || date.Year == kUnknownYear) && date.Month == 2 && date.Day == 29;
+}
+
 std::optional<TDateTime> ContactDate(const TVCardDate& date) {
-    const int year = date.Year == 0 ? kUnknownYear : date.Year;
-    if (year == kUnknownYear && date.Month == 2 && date.Day == 29) return EncodeDate(year, 2, 28);
-    return EncodeDate(year, date.Month, date.Day);
+    if (IsYearlessFeb29(date)) return EncodeDate(kUnknownYear, 2, 28);
+    return EncodeDate(date.Year == 0 ? kUnknownYear : date.Year, date.Month, date.Day);
 }
 
 TContact ContactFromVCard(const TVCard& card) {
     TContact contact;
     const TVCardProperty *fn = nullptr, *n = nullptr, *bday = nullptr, *anniversary = nullptr;
+    std::optional<std::unordered_map<std::string, std::string>> labels;
     int emails = 0;
     auto take_first = [](std::string& field, const TVCardProperty& property) {
         if (field.empty()) field = CleanText(property.Text());
@@ -174,9 +213,26 @@ TContact ContactFromVCard(const TVCard& card) {
             n = &property;
         else if (name == "BDAY" && !bday)
             bday = &property;
-        else if (!anniversary && IsAnniversary(card, property))
-            anniversary = &property;
-        else if (name == "EMAIL" && emails < 3) {
+        else if (name == "BDAY") {
+            std::string text = CleanText(property.Text());
+            if (text != CleanText(bday->Text())) contact.FurtherBirthdays.push_back(std::move(text));
+        } else if (name == "X-ABDATE") {
+            // Apple marks the kind of a date by a label in the same group.
+            if (!labels) labels = GroupLabels(card);
+            const auto found =
+                property.Group.empty() ? labels->end() : labels->find(LowerAscii(property.Group));
+            const std::string* label = found == labels->end() ? nullptr : &found->second;
+            if (label && IsAnniversaryLabel(*label)) {
+                if (!anniversary) anniversary = &property;
+            } else if (label && !label->empty()) {
+                TContactDate& other = contact.OtherDates.emplace_back();
+                other.Label = LabelName(*label);
+                other.Date = VCardBirthday(property, &other.PlaceholderYear);
+                other.Text = CleanText(property.Text());
+            }
+        } else if (IsAnniversaryName(name)) {
+            if (!anniversary) anniversary = &property;
+        } else if (name == "EMAIL" && emails < 3) {
             std::string* slots[] = {&contact.Email1Address, &contact.Email2Address, &contact.Email3Address};
             *slots[emails++] = CleanText(property.Text());
         } else if (name == "NICKNAME")
@@ -199,11 +255,11 @@ TContact ContactFromVCard(const TVCard& card) {
     if (fn) contact.FullName = CleanText(fn->Text());
     if (contact.FullName.empty() && n) contact.FullName = NameFromParts(*n);
     if (bday) {
-        contact.Birthday = VCardBirthday(*bday);
+        contact.Birthday = VCardBirthday(*bday, &contact.BirthdayPlaceholderYear);
         contact.BirthdayText = CleanText(bday->Text());
     }
     if (anniversary) {
-        contact.Anniversary = VCardBirthday(*anniversary);
+        contact.Anniversary = VCardBirthday(*anniversary, &contact.AnniversaryPlaceholderYear);
         contact.AnniversaryText = CleanText(anniversary->Text());
     }
     return contact;
@@ -236,10 +292,11 @@ TContactsImportResult ImportCardFiles(TCoreSession& session, const std::vector<T
         TVCard card;
         while (reader.Next(card)) {
             ++position;
-            TCardEntries entries = EntriesFromCard(card, mail_choice, remark_choice, options.Anniversaries);
+            TCardEntries entries = EntriesFromCard(card, mail_choice, remark_choice, options);
             const std::string label =
                 RecordLabel(kTextLabelContact, static_cast<size_t>(position), entries.Name);
-            for (TTWEntry& entry : entries.Entries) batch.Add(std::move(entry), label);
+            for (TCardEntry& entry : entries.Entries)
+                batch.Add(std::move(entry.Entry), label, std::move(entry.Changes));
             for (std::string& reason : entries.Skipped) batch.Skip(label, std::move(reason));
             // Skipped contacts count as progress too, so a cancel is never held up by them.
             Progress().SetProgressPosition(position);
@@ -314,7 +371,7 @@ TContactsImportResult ImportContactsFolder(TCoreSession& session, const std::str
     std::vector<TCardFile> card_files;
     TImportReport unusable;
     auto skip_file = [&](const std::filesystem::path& path) {
-        AddSkipped(unusable, Format(GetText(kTextLabelFile), {path.filename().string()}),
+        AddSkipped(unusable, TextWithValue(kTextLabelFile, path.filename().string()),
                    GetText(kTextSkipNoVCard));
     };
     for (const std::filesystem::path& path : paths) {

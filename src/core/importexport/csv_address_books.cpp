@@ -4,7 +4,6 @@
 #include <charconv>
 
 #include "core/app/core_session.h"
-#include "core/entries/entry_form.h"
 #include "core/importexport/contacts_import.h"
 #include "core/importexport/csv_import.h"
 #include "core/importexport/progress.h"
@@ -327,14 +326,17 @@ TCsvImportOutcome ImportAddressBookCsv(TCoreSession& session, const TAddressBook
             batch.Skip(std::move(label), GetText(kTextSkipNoBirthday));
         } else if (!date) {
             batch.Skip(std::move(label),
-                       Format(GetText(kTextSkipBirthdayUnreadable), {BirthdayText(record, layout)}));
+                       TextWithValue(kTextSkipBirthdayUnreadable, BirthdayText(record, layout)));
         } else {
             entry.Date = *date;
             std::string mail = Field(record, layout.EMail);
             if (IsValidEMail(mail) && mail.size() <= 255) entry.EMail = mail;
             entry.RememberOptions = {roStandard};
             entry.RememberTimes = {rtStandard};
-            batch.Add(std::move(entry), std::move(label));
+            std::vector<std::string> changes;
+            if (IsYearlessFeb29(TVCardDate{birthday->Year, birthday->Month, birthday->Day}))
+                changes.push_back(GetText(kTextChangeFeb29ToFeb28));
+            batch.Add(std::move(entry), std::move(label), std::move(changes));
         }
         Progress().SetProgressPosition(static_cast<int>(i));
         Messages().ProcessMessages();

@@ -25,11 +25,13 @@ TImportBatch::~TImportBatch() {
     if (!finished_) Finish(nullptr);
 }
 
-bool TImportBatch::Add(TTWEntry entry, std::string record) {
+bool TImportBatch::Add(TTWEntry entry, std::string record, std::vector<std::string> changes) {
     constexpr size_t kMaxText = 255;
-    // The files hold at most 255 characters of a remark; a longer one would be cut and reported
-    // at every start.
-    if (Utf8Length(entry.Remark) > kMaxText) entry.Remark = std::string(Utf8Left(entry.Remark, kMaxText));
+    MakeTextsOneLine(entry);
+    // The files hold at most 255 characters of a remark or an own event's name; a longer one would
+    // be cut and reported at every start.
+    for (std::string* text : {&entry.Remark, &entry.UserEvent})
+        if (Utf8Length(*text) > kMaxText) *text = std::string(Utf8Left(*text, kMaxText));
     if (std::string reason = InvalidEntryReason(entry); !reason.empty()) {
         Skip(std::move(record), std::move(reason));
         return false;
@@ -53,6 +55,7 @@ bool TImportBatch::Add(TTWEntry entry, std::string record) {
     }
     if (existing_) existing_->Add(name, date);
     ids_.push_back(id);
+    for (std::string& change : changes) report_.Changed.push_back({record, std::move(change)});
     return true;
 }
 
@@ -76,6 +79,7 @@ void TImportBatch::RollBack() {
         session_.Entries.RemoveEntry(*id);
     }
     ids_.clear();
+    report_.Changed.clear();
 }
 
 bool TImportBatch::Finish(std::string* error) {
@@ -119,10 +123,29 @@ void JoinName(std::string& name, const std::string& part, bool part_is_first) {
         name = std::string(current) + " " + part;
 }
 
+// The event column as the export writes it: the language's birthday text, its wedding-day text,
+// or the name of an own event. An empty field leaves a birthday.
+struct TEventTexts {
+    std::string Birthday = GetText(kTextBirthday);
+    std::string Wedding = GetText(kTextWeddingAnniversary);
+};
+
+void TakeEvent(TTWEntry& entry, const std::string& field, const TEventTexts& texts) {
+    entry.UserEvent.clear();
+    if (field.empty() || SameTextAscii(field, texts.Birthday)) {
+        entry.Event = 0;
+    } else if (SameTextAscii(field, texts.Wedding)) {
+        entry.Event = 1;
+    } else {
+        entry.Event = 2;
+        entry.UserEvent = field;
+    }
+}
+
 // The entry one line describes; its date stays at 01.01.0001 when no date field was read.
 // bad_date: the last date field that could not be read, if any.
 TTWEntry EntryFromFields(const std::vector<std::string>& fields, const std::vector<TCsvField>& codes,
-                         TDateTime no_date, std::string* bad_date) {
+                         TDateTime no_date, const TEventTexts& events, std::string* bad_date) {
     TTWEntry entry;
     entry.Date = no_date;
     const TRememberOptions standard_options{roStandard};
@@ -143,7 +166,7 @@ TTWEntry EntryFromFields(const std::vector<std::string>& fields, const std::vect
             break;
         case TCsvField::EMail: entry.EMail = field; break;
         case TCsvField::Remark: entry.Remark = field; break;
-        case TCsvField::Event: break;
+        case TCsvField::Event: TakeEvent(entry, field, events); break;
         }
         entry.RememberOptions = standard_options;
         entry.RememberTimes = standard_times;
@@ -160,7 +183,7 @@ TCsvImportOutcome ImportCSV(TCoreSession& session, const TCsvImportSettings& set
     if (!ReadImportText(file_name, &text, &outcome.Error)) return outcome;
     std::vector<std::string_view> lines = SplitTextLines(text);
     if (lines.empty()) {
-        outcome.Error = file_name + ": the file is empty";
+        outcome.Error = Format(GetText(kTextFileEmpty), {file_name});
         return outcome;
     }
 
@@ -170,6 +193,7 @@ TCsvImportOutcome ImportCSV(TCoreSession& session, const TCsvImportSettings& set
         return ImportAddressBookCsv(session, *layout, text, options);
 
     const TDateTime no_date = *FixedTextToDate("01.01.0001");
+    const TEventTexts events;
     TImportBatch batch(session, options);
     TProgressRun progress(true, static_cast<int>(lines.size()), false);
     batch.Reserve(lines.size());
@@ -177,14 +201,15 @@ TCsvImportOutcome ImportCSV(TCoreSession& session, const TCsvImportSettings& set
     const size_t first = settings.SkipFirstLine ? 1 : 0;
     for (size_t i = first; i < lines.size(); ++i) {
         std::string bad_date;
-        TTWEntry entry = EntryFromFields(SplitImportLine(lines[i]), settings.Fields, no_date, &bad_date);
+        TTWEntry entry =
+            EntryFromFields(SplitImportLine(lines[i]), settings.Fields, no_date, events, &bad_date);
         std::string record = RecordLabel(kTextLabelLine, i + 1, entry.Name);
         // 01.01.0001 is the mark of a line whose date could not be read.
         bool has_date = DateToText(entry.Date) != "01.01.0001";
         if (!has_date)
             batch.Skip(std::move(record), bad_date.empty()
                                               ? GetText(kTextSkipNoDate)
-                                              : Format(GetText(kTextSkipDateUnreadable), {bad_date}));
+                                              : TextWithValue(kTextSkipDateUnreadable, bad_date));
         if (!has_date || !batch.Add(std::move(entry), std::move(record))) ++outcome.Skipped;
 
         Progress().SetProgressPosition(static_cast<int>(i - first + 1));

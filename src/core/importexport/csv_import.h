@@ -44,14 +44,16 @@ class TImportBatch {
     TImportBatch(const TImportBatch&) = delete;
     TImportBatch& operator=(const TImportBatch&) = delete;
 
-    /// Adds a new entry: a remark over 255 characters is cut to that length; an entry that is
-    /// not valid, or whose e-mail address is longer than 255 characters, is refused (false).
+    /// Adds a new entry: control characters in its texts become blanks (MakeTextsOneLine), a
+    /// remark or own event over 255 characters is cut to that length; an entry that is not
+    /// valid, or whose e-mail address is longer than 255 characters, is refused (false).
     /// Otherwise the entry gets the id NextFreeId, is written to the files and appended to the
     /// main collection.
     /// record: how the report names the record the entry comes from; a refused entry is listed
     /// there with its reason. With SkipExisting, an entry whose name and date are in the list (or
-    /// were added by this batch) is refused as well.
-    bool Add(TTWEntry entry, std::string record = {});
+    /// were added by this batch) is refused as well. changes: what the entry holds other than the
+    /// record wrote it, listed in the report when the entry is added.
+    bool Add(TTWEntry entry, std::string record = {}, std::vector<std::string> changes = {});
     /// Makes room for this many entries to come (it only saves time).
     void Reserve(size_t entries);
     /// Lists a record that gave no entry.
@@ -62,7 +64,8 @@ class TImportBatch {
     int Count() const { return static_cast<int>(ids_.size()); }
     /// The records skipped so far, and Count as the number added.
     TImportReport Report() const;
-    /// Removes every added entry, last first, from the files and the collection.
+    /// Removes every added entry, last first, from the files and the collection, and their changes
+    /// from the report.
     void RollBack();
     /// Writes the three files. When that fails the added entries are rolled back (and the
     /// files written again where possible); false with the error text.

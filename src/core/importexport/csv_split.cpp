@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "core/languages/languages.h"
+#include "core/languages/text_ids.h"
 #include "core/text/encoding.h"
 #include "core/text/files.h"
 #include "core/text/text_helpers.h"
@@ -89,13 +91,12 @@ std::vector<std::string_view> SplitTextLines(std::string_view text) {
 bool ReadImportText(const std::string& path, std::string* text, std::string* error) {
     std::string bytes;
     if (!ReadFileBytes(path, &bytes, error)) return false;
+    bytes = DecodeByteOrderMark(std::move(bytes));
     if (bytes.find('\0') != std::string::npos) {
-        if (error) *error = path + ": not a text file";
+        if (error) *error = Format(GetText(kTextNotATextFile), {path});
         return false;
     }
-    std::string_view view = bytes;
-    if (view.starts_with("\xEF\xBB\xBF")) view.remove_prefix(3);
-    *text = DecodeFileText(view);
+    *text = DecodeFileText(bytes);
     return true;
 }
 

@@ -20,7 +20,8 @@ enum class TCsvField : int {
     Date = 3,       ///< "dd.mm.yyyy", 9999 for a date without year
     EMail = 4,
     Remark = 5,
-    Event = 6,  ///< the event text; ignored when importing
+    Event = 6,  ///< the event text (EventText); read back: the language's birthday or wedding-day
+                ///< text gives that event, any other non-empty text an own event of that name
 };
 
 /// Reads a list of field codes such as "0,3,4" (decimal 0..6, separated by ","; blanks around a
@@ -51,10 +52,11 @@ std::vector<std::string> SplitImportLine(std::string_view line, char* used = nul
 /// empty line, and an empty text has no line.
 std::vector<std::string_view> SplitTextLines(std::string_view text);
 
-/// Reads a text file for an import: the bytes as UTF-8 when they are valid UTF-8 (a leading
-/// byte-order mark is dropped), else as Windows-1252 converted to UTF-8. False with the error
-/// text when the file cannot be read or holds a zero byte (it is then no text file, for
-/// example a UTF-16 or binary file).
+/// Reads a text file for an import: UTF-16 with a byte order mark (little or big endian)
+/// converted to UTF-8; other bytes as UTF-8 when they are valid UTF-8 (a leading byte order mark
+/// is dropped), else as Windows-1252 converted to UTF-8. False with the error text when the file
+/// cannot be read or holds a zero byte (it is then no text file, for example a binary file or
+/// UTF-16 without a mark; text 261).
 bool ReadImportText(const std::string& path, std::string* text, std::string* error);
 
 }  // namespace tw

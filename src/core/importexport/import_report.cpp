@@ -37,9 +37,20 @@ void TExistingEntries::Add(std::string_view name, TDateTime date) {
     keys_.push_back({std::string(name), day});
 }
 
+std::string ReportValue(std::string_view value) {
+    std::string_view shown = Utf8Left(value, kReportValueLength);
+    std::string text = OneLine(shown);
+    if (shown.size() < value.size()) text += "\xE2\x80\xA6";
+    return text;
+}
+
+std::string TextWithValue(int text, std::string_view value) {
+    return Format(GetText(text), {ReportValue(value)});
+}
+
 std::string RecordLabel(int label_text, std::size_t number, std::string_view name) {
     std::string label = Format(GetText(label_text), {static_cast<long long>(number)});
-    if (!name.empty()) label += " \"" + std::string(name) + "\"";
+    if (!name.empty()) label += " \"" + ReportValue(name) + "\"";
     return label;
 }
 
@@ -48,7 +59,7 @@ std::string InvalidEntryReason(const TTWEntry& entry) {
     if (name_length < 2) return GetText(kTextSkipNameTooShort);
     if (name_length > 255) return GetText(kTextSkipNameTooLong);
     if (!entry.EMail.empty() && (!IsValidEMail(entry.EMail) || Utf8Length(entry.EMail) > 255))
-        return Format(GetText(kTextSkipEMailInvalid), {entry.EMail});
+        return TextWithValue(kTextSkipEMailInvalid, entry.EMail);
     if (!IsValid(entry)) return GetText(kTextSkipEntryInvalid);
     return "";
 }
@@ -58,21 +69,49 @@ void AddSkipped(TImportReport& report, std::string record, std::string reason, b
 }
 
 std::string ImportSummaryText(const TImportReport& report) {
-    return Format(GetText(kTextImportSummary),
-                  {static_cast<long long>(report.Added), static_cast<long long>(report.Skipped.size())});
+    const long long added = report.Added;
+    const long long skipped = static_cast<long long>(report.Skipped.size());
+    std::string text;
+    if (added == 1 && skipped == 1)
+        text = GetText(kTextImportSummaryOneAndOne);
+    else if (added == 1)
+        text = Format(GetText(kTextImportSummaryOneAdded), {skipped});
+    else if (skipped == 1)
+        text = Format(GetText(kTextImportSummaryOneSkipped), {added});
+    else
+        text = Format(GetText(kTextImportSummary), {added, skipped});
+    const long long changed = static_cast<long long>(report.Changed.size());
+    if (changed == 1) text += " " + GetText(kTextImportOneValueAdjusted);
+    if (changed > 1) text += " " + Format(GetText(kTextImportValuesAdjusted), {changed});
+    return text;
 }
 
 std::string SkippedRecordLine(const TSkippedRecord& skipped) {
     return skipped.Record + ": " + skipped.Reason;
 }
 
+std::string ChangedRecordLine(const TChangedRecord& changed) {
+    return changed.Record + ": " + changed.Change;
+}
+
+namespace {
+
+// The first `limit` records as lines, then the text that counts the rest.
+template <typename Record, typename LineOf>
+void AppendLines(std::string& text, const std::vector<Record>& records, std::size_t limit, LineOf line_of,
+                 int more_text) {
+    const size_t shown = std::min(limit, records.size());
+    for (size_t i = 0; i < shown; ++i) text += "\n" + line_of(records[i]);
+    if (shown < records.size())
+        text += "\n" + Format(GetText(more_text), {static_cast<long long>(records.size() - shown)});
+}
+
+}  // namespace
+
 std::string ImportReportText(const TImportReport& report, std::size_t limit) {
     std::string text = ImportSummaryText(report);
-    const size_t shown = std::min(limit, report.Skipped.size());
-    for (size_t i = 0; i < shown; ++i) text += "\n" + SkippedRecordLine(report.Skipped[i]);
-    if (shown < report.Skipped.size())
-        text += "\n" + Format(GetText(kTextImportMoreSkipped),
-                              {static_cast<long long>(report.Skipped.size() - shown)});
+    AppendLines(text, report.Skipped, limit, SkippedRecordLine, kTextImportMoreSkipped);
+    AppendLines(text, report.Changed, limit, ChangedRecordLine, kTextImportMoreAdjusted);
     return text;
 }
 

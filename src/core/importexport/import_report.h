@@ -37,8 +37,20 @@ class TExistingEntries {
     std::unordered_multimap<std::uint64_t, std::size_t> index_;  // hash -> position in keys_
 };
 
+/// The most characters of a value from a file that a report repeats.
+inline constexpr std::size_t kReportValueLength = 100;
+
+/// A value from a file as a report repeats it: on one line (OneLine) and cut to
+/// kReportValueLength characters, "…" marking a cut, so a huge or hostile field neither floods
+/// the report nor reaches a terminal as an escape sequence.
+std::string ReportValue(std::string_view value);
+
+/// The language text with the value (ReportValue) in place of its "%s".
+std::string TextWithValue(int text, std::string_view value);
+
 /// How a skipped record is named in a report: the label text (233 line, 234 contact, 235 record,
-/// 236 entry, with its number) followed by the record's name in double quotes when it has one.
+/// 236 entry, with its number) followed by the record's name (ReportValue) in double quotes when
+/// it has one.
 std::string RecordLabel(int label_text, std::size_t number, std::string_view name = {});
 
 /// Why an entry that IsValid refuses cannot be imported, in the current language; empty when it
@@ -48,14 +60,20 @@ std::string InvalidEntryReason(const TTWEntry& entry);
 /// Appends a skipped record to the report.
 void AddSkipped(TImportReport& report, std::string record, std::string reason, bool duplicate = false);
 
-/// "N entries added, M records skipped." in the current language (text 230).
+/// "N entries added, M records skipped." in the current language, with the singular where a count
+/// is 1 (texts 230, 251 to 253), followed by "K values adjusted." (254, 255) when the import
+/// changed values.
 std::string ImportSummaryText(const TImportReport& report);
 
 /// One skipped record as a line: "Line 3 \"Max\": no date".
 std::string SkippedRecordLine(const TSkippedRecord& skipped);
 
+/// One adjusted value as a line: "Contact 2 \"Max\": the year 1604 was read as an unknown year".
+std::string ChangedRecordLine(const TChangedRecord& changed);
+
 /// The summary, then the first `limit` skipped records, one per line, and text 232 with the number
-/// of those left out when there are more.
+/// of those left out when there are more; then the first `limit` adjusted values the same way
+/// (text 259 for the rest).
 std::string ImportReportText(const TImportReport& report, std::size_t limit);
 
 /// True when the file held records and none of them was usable: nothing was added and no record

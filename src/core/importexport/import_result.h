@@ -18,6 +18,9 @@ struct TImportOptions {
     bool SkipExisting = false;
     /// Address books: a contact's anniversary becomes a wedding-day entry of its own.
     bool Anniversaries = true;
+    /// Address books: a contact's other labelled dates (Apple's X-ABDATE with an X-ABLabel, as
+    /// the program's own vCard export writes own events) become own events named by the label.
+    bool OtherDates = true;
 };
 
 /// One record of an imported file that gave no entry.
@@ -27,10 +30,17 @@ struct TSkippedRecord {
     bool Duplicate = false;  ///< it was skipped because the list already holds it
 };
 
+/// A value of an imported record that the entry holds other than the file wrote it.
+struct TChangedRecord {
+    std::string Record;  ///< as TSkippedRecord::Record
+    std::string Change;  ///< what the import made of the value, in the current language
+};
+
 /// What an import did, record by record: shown in the window and on the command line.
 struct TImportReport {
     int Added = 0;                        ///< entries added and kept
     std::vector<TSkippedRecord> Skipped;  ///< in file order
+    std::vector<TChangedRecord> Changed;  ///< in file order; only of entries added and kept
 };
 
 }  // namespace tw

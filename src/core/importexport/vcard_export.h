@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "core/importexport/vcard_parser.h"
+
 namespace tw {
 
 class TCoreSession;
@@ -14,7 +16,7 @@ enum class TVCardVersion { V3, V4 };
 
 /// The year that vCard 3.0, which has no form without a year, writes for an unknown year (9999),
 /// named in the X-APPLE-OMIT-YEAR parameter as Apple's and most CardDAV address books write it.
-inline constexpr int kVCard3UnknownYear = 1604;
+inline constexpr int kVCard3UnknownYear = kVCardPlaceholderYear;
 
 /// The file name the vCard export writes: the name itself when its extension is ".vcf" or
 /// ".vcard" in any case, else the name with ".vcf" appended.

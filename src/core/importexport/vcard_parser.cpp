@@ -227,25 +227,6 @@ bool ReadDigits(std::string_view text, size_t from, size_t count, int& value) {
     return true;
 }
 
-void AppendUtf16(std::string& out, std::string_view bytes, bool little_endian) {
-    auto unit = [&](size_t i) {
-        unsigned char a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
-        return static_cast<char32_t>(little_endian ? (b << 8 | a) : (a << 8 | b));
-    };
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        char32_t c = unit(i);
-        if (c >= 0xD800 && c <= 0xDBFF && i + 3 < bytes.size()) {
-            char32_t low = unit(i + 2);
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                AppendUtf8(out, 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00));
-                i += 2;
-                continue;
-            }
-        }
-        AppendUtf8(out, c >= 0xD800 && c <= 0xDFFF ? char32_t{0xFFFD} : c);
-    }
-}
-
 }  // namespace
 
 std::optional<std::string> TVCardProperty::Param(std::string_view name) const {
@@ -397,18 +378,7 @@ size_t TVCardReader::CountCards(std::string_view text) {
     return count;
 }
 
-std::string DecodeVCardFile(std::string bytes) {
-    auto starts = [&](std::string_view prefix) {
-        return std::string_view(bytes).substr(0, prefix.size()) == prefix;
-    };
-    if (starts("\xEF\xBB\xBF")) return bytes.substr(3);
-    if (starts("\xFF\xFE") || starts("\xFE\xFF")) {
-        std::string text;
-        AppendUtf16(text, std::string_view(bytes).substr(2), bytes[0] == '\xFF');
-        return text;
-    }
-    return bytes;
-}
+std::string DecodeVCardFile(std::string bytes) { return DecodeByteOrderMark(std::move(bytes)); }
 
 std::vector<TVCard> ParseVCards(std::string_view text) {
     std::vector<TVCard> cards;
@@ -442,7 +412,8 @@ std::optional<TVCardDate> ParseVCardDate(std::string_view value) {
     return date;
 }
 
-std::optional<TVCardDate> VCardBirthday(const TVCardProperty& bday) {
+std::optional<TVCardDate> VCardBirthday(const TVCardProperty& bday, bool* placeholder_year) {
+    if (placeholder_year) *placeholder_year = false;
     if (SameTextAscii(bday.Param("VALUE").value_or(""), "text")) return std::nullopt;
     std::optional<TVCardDate> date = ParseVCardDate(bday.Text());
     if (!date) return std::nullopt;
@@ -450,6 +421,10 @@ std::optional<TVCardDate> VCardBirthday(const TVCardProperty& bday) {
         int year = 0;
         auto [end, ec] = std::from_chars(omit->data(), omit->data() + omit->size(), year);
         if (ec == std::errc() && end == omit->data() + omit->size() && year == date->Year) date->Year = 0;
+    }
+    if (date->Year == kVCardPlaceholderYear) {
+        date->Year = 0;
+        if (placeholder_year) *placeholder_year = true;
     }
     return date;
 }

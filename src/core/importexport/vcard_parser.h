@@ -89,8 +89,15 @@ struct TVCardDate {
 /// free text.
 std::optional<TVCardDate> ParseVCardDate(std::string_view value);
 
-/// The birthday of a BDAY property: its date as by ParseVCardDate, nothing for a text value
-/// (VALUE=text). The year that X-APPLE-OMIT-YEAR names stands for a year that is not given.
-std::optional<TVCardDate> VCardBirthday(const TVCardProperty& bday);
+/// The year that address books write for a date whose year is not known, where their format
+/// has no form without a year: with Apple's X-APPLE-OMIT-YEAR=1604, and without it from iOS 8 and
+/// CardBook on. No living person was born in it.
+inline constexpr int kVCardPlaceholderYear = 1604;
+
+/// The date of a BDAY property (or of an anniversary or labelled date): its date as by
+/// ParseVCardDate, nothing for a text value (VALUE=text). The year that X-APPLE-OMIT-YEAR names
+/// stands for a year that is not given, and so does kVCardPlaceholderYear without that
+/// parameter; placeholder_year is then set (the import reports the change).
+std::optional<TVCardDate> VCardBirthday(const TVCardProperty& bday, bool* placeholder_year = nullptr);
 
 }  // namespace tw

@@ -9,6 +9,7 @@
 #include "core/text/date_text.h"
 #include "core/text/encoding.h"
 #include "core/text/files.h"
+#include "core/text/text_helpers.h"
 
 namespace tw {
 namespace {
@@ -28,26 +29,6 @@ std::optional<long long> DecimalName(std::string_view name) {
         value = value * 10 + (c - '0');
     }
     return value;
-}
-
-// Each CR LF, lone CR or lone LF becomes one blank: a key or value written must never start a
-// line of its own when the file is read again.
-bool HasLineBreak(std::string_view text) {
-    // A plain loop: find_first_of looks each byte up in the set with a call of its own.
-    for (char c : text)
-        if (c == '\r' || c == '\n') return true;
-    return false;
-}
-
-std::string WithoutLineBreaks(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        out += (c == '\r' || c == '\n') ? ' ' : c;
-    }
-    return out;
 }
 
 // The size of the file text as UTF-8, at most: a Windows-1252 byte above 0x7F takes up to three.
@@ -342,7 +323,7 @@ const TIniStore::Section* TIniStore::FindSection(std::string_view name) const {
 }
 
 TIniStore::Section& TIniStore::SectionForWrite(std::string_view name) {
-    if (HasLineBreak(name)) return SectionForWrite(WithoutLineBreaks(name));
+    if (HasControlChar(name)) return SectionForWrite(OneLine(name));
     if (Section* found = FindSection(name)) return *found;
     sections_.emplace_back();
     NoteSectionName(name);
@@ -500,8 +481,8 @@ bool TIniStore::ReadBool(std::string_view section, std::string_view key, bool de
 }
 
 void TIniStore::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-    if (HasLineBreak(key) || HasLineBreak(value)) {
-        WriteString(section, WithoutLineBreaks(key), WithoutLineBreaks(value));
+    if (HasControlChar(key) || HasControlChar(value)) {
+        WriteString(section, OneLine(key), OneLine(value));
         return;
     }
     Section& s = SectionForWrite(section);
@@ -530,15 +511,15 @@ void TIniStore::WriteString(std::string_view section, std::string_view key, std:
 
 void TIniStore::WriteValues(std::string_view section, std::span<const TValue> values) {
     // The quick way gives the text WriteString would, as long as every value lands on a line of
-    // its own: the section is new, no text needs its line breaks replaced, and no key is
+    // its own: the section is new, no text holds a control character to replace, and no key is
     // repeated or holds "=" (which would make another key of the line).
-    bool plain = values.size() > 0 && !HasLineBreak(section) && !FindSection(section);
+    bool plain = values.size() > 0 && !HasControlChar(section) && !FindSection(section);
     // Keys with different tags differ; only keys that share one are compared.
     std::array<std::uint32_t, 64> tags;
     const bool tagged = values.size() <= tags.size();
     for (size_t i = 0; plain && i < values.size(); ++i) {
         const TValue& value = values[i];
-        plain = !HasLineBreak(value.Key) && !HasLineBreak(value.Value) &&
+        plain = !HasControlChar(value.Key) && !HasControlChar(value.Value) &&
                 value.Key.find('=') == std::string_view::npos;
         if (tagged) tags[i] = KeyTag(value.Key);
         for (size_t j = 0; plain && j < i; ++j)
@@ -583,8 +564,8 @@ void TIniStore::WriteDate(std::string_view section, std::string_view key, TDateT
 }
 
 void TIniStore::AppendLine(std::string_view section, std::string_view text) {
-    if (HasLineBreak(text)) {
-        AppendLine(section, WithoutLineBreaks(text));
+    if (HasControlChar(text)) {
+        AppendLine(section, OneLine(text));
         return;
     }
     LineTable& table = Materialize(SectionForWrite(section));

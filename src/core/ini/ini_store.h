@@ -24,8 +24,9 @@ namespace tw {
 /// The store is written back whole, and only at write-back points: `WriteBackPoint` (which a
 /// `TDeferredWriteBack` can hold off until a longer operation ends) and `UpdateFile`.
 ///
-/// A key or value never holds a line break: each CR LF, CR or LF written becomes one blank, so
-/// a value can never start a line of its own (a key, an entry) when the file is read again.
+/// A key or value never holds a line break or another control character: each CR LF and every
+/// other control character written becomes one blank (OneLine), so a value can never start a
+/// line of its own (a key, an entry) when the file is read again.
 /// A write-back never replaces a file that changed on disk since the store read or wrote it.
 class TIniStore {
   public:

@@ -190,6 +190,25 @@ inline constexpr int kTextSkipEntryInvalid = 247;       ///< the entry is not va
 inline constexpr int kTextSkipFileEnds = 248;           ///< the file ends inside this record
 inline constexpr int kTextLabelFile = 249;              ///< File "%s"
 inline constexpr int kTextSkipNoVCard = 250;            ///< the file cannot be read or holds no vCard
+inline constexpr int kTextImportSummaryOneAdded = 251;  ///< 1 entry added, %d records skipped.
+inline constexpr int kTextImportSummaryOneSkipped = 252;  ///< %d entries added, 1 record skipped.
+inline constexpr int kTextImportSummaryOneAndOne = 253;   ///< 1 entry added, 1 record skipped.
+inline constexpr int kTextImportOneValueAdjusted = 254;   ///< 1 value adjusted.
+inline constexpr int kTextImportValuesAdjusted = 255;     ///< %d values adjusted.
+inline constexpr int kTextChangePlaceholderYear = 256;    ///< the year 1604 was read as an unknown year
+inline constexpr int kTextChangeFeb29ToFeb28 = 257;       ///< 29 February without a year kept as 28 February
+inline constexpr int kTextChangeFurtherBirthdays = 258;   ///< further birthdays of the card ignored: %s
+inline constexpr int kTextImportMoreAdjusted = 259;       ///< ... and %d more adjusted values.
+inline constexpr int kTextSkipDateOfLabelUnreadable = 268;  ///< the date "%s" (label) cannot be read: %s
+inline constexpr int kTextNotATextFile = 261;               ///< The file "%s" is not a text file.
+inline constexpr int kTextFileEmpty = 262;                  ///< The file "%s" is empty.
+
+// Archive members the import refuses (%s: the member's name).
+inline constexpr int kTextMemberOutside = 263;       ///< its path is absolute or holds "." or ".."
+inline constexpr int kTextMemberInFolder = 264;      ///< it lies in a folder and is no picture
+inline constexpr int kTextMemberNotPlainFile = 265;  ///< it is a link, a folder or no plain file
+inline constexpr int kTextMemberTooLarge = 266;      ///< the archive unpacks to more than %d MB
+inline constexpr int kTextMemberDamaged = 267;       ///< it cannot be unpacked: %s (the library's words)
 
 // Linked address books: what a sync did, why one could not read its source, and the calendar
 // file that follows the entries.

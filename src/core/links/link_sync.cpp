@@ -206,8 +206,10 @@ TLinkSyncResult TLinkApply::Apply(const TLink& link, TLinkSnapshot snapshot, con
             std::string key = CardKey(card, link.Kind, item.Key);
             if (int seen = used_keys[key]++; seen > 0) key += "#" + std::to_string(seen + 1);
             remembered.Uids.push_back(key);
-            const TCardEntries entries =
-                EntriesFromCard(card, link.MailChoice, link.RemarkChoice, link.Anniversaries);
+            // A linked entry is known by its card and its event, so a card gives one entry per
+            // event: labelled other dates, of which a card may hold several, are not linked.
+            const TCardEntries entries = EntriesFromCard(card, link.MailChoice, link.RemarkChoice,
+                                                         {.Anniversaries = link.Anniversaries, .OtherDates = false});
             const std::string label = CardLabel(item.Key, entries.Name);
             if (!card.Complete) {
                 AddSkipped(result.Problems, label, GetText(kTextSkipCardCutOff));
@@ -218,7 +220,8 @@ TLinkSyncResult TLinkApply::Apply(const TLink& link, TLinkSnapshot snapshot, con
             // A contact without a birthday is no problem of an address book.
             for (const std::string& reason : entries.Skipped)
                 if (reason != GetText(kTextSkipNoBirthday)) AddSkipped(result.Problems, label, reason);
-            for (const TTWEntry& entry : entries.Entries) {
+            for (const TCardEntry& card_entry : entries.Entries) {
+                const TTWEntry& entry = card_entry.Entry;
                 const TDateKey date_key{key, entry.Event};
                 if (std::string reason = InvalidEntryReason(entry); !reason.empty()) {
                     AddSkipped(result.Problems, label, reason);

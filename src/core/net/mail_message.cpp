@@ -60,13 +60,7 @@ void AppendQuotedPrintableLine(std::string_view line, std::string& out) {
 
 }  // namespace
 
-std::string HeaderSafe(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c == '\r' || c == '\n') c = ' ';
-    }
-    return out;
-}
+std::string HeaderSafe(std::string_view text) { return OneLine(text); }
 
 std::vector<std::string> SplitRecipients(std::string_view to) {
     std::vector<std::string> recipients;

@@ -7,11 +7,12 @@
 
 namespace tw {
 
-/// The text with every CR and LF replaced by a blank, so that it cannot end a header line.
+/// The text as one line (OneLine: each CR LF and every other control character a blank), so
+/// that it cannot end a header line.
 std::string HeaderSafe(std::string_view text);
 
 /// The recipients of a "To" text: split at every comma (quotation marks mean nothing), blanks and
-/// control characters trimmed from both ends, CR and LF inside made blanks; empty pieces are
+/// control characters trimmed from both ends, control characters inside made blanks; empty pieces are
 /// dropped.
 std::vector<std::string> SplitRecipients(std::string_view to);
 

@@ -37,6 +37,25 @@ size_t SequenceLength(std::string_view bytes, size_t i) {
     return len;
 }
 
+void AppendUtf16(std::string& out, std::string_view bytes, bool little_endian) {
+    auto unit = [&](size_t i) {
+        unsigned char a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+        return static_cast<char32_t>(little_endian ? (b << 8 | a) : (a << 8 | b));
+    };
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        char32_t c = unit(i);
+        if (c >= 0xD800 && c <= 0xDBFF && i + 3 < bytes.size()) {
+            char32_t low = unit(i + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                AppendUtf8(out, 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00));
+                i += 2;
+                continue;
+            }
+        }
+        AppendUtf8(out, c >= 0xD800 && c <= 0xDFFF ? char32_t{0xFFFD} : c);
+    }
+}
+
 }  // namespace
 
 void AppendUtf8(std::string& out, char32_t cp) {
@@ -172,6 +191,18 @@ std::string_view Utf8Left(std::string_view text, size_t count) {
         }
     }
     return text.substr(0, i);
+}
+
+std::string DecodeByteOrderMark(std::string bytes) {
+    const std::string_view view = bytes;
+    if (view.starts_with("\xEF\xBB\xBF")) return bytes.substr(3);
+    if (view.starts_with("\xFF\xFE") || view.starts_with("\xFE\xFF")) {
+        std::string text;
+        text.reserve(bytes.size());
+        AppendUtf16(text, view.substr(2), bytes[0] == '\xFF');
+        return text;
+    }
+    return bytes;
 }
 
 }  // namespace tw

@@ -19,6 +19,11 @@ std::string Utf8ToCp1252(std::string_view text);
 /// read as Windows-1252 and converted.
 std::string DecodeFileText(std::string_view bytes);
 
+/// The bytes of a text file without its byte order mark: a UTF-8 mark is removed, UTF-16 with a
+/// mark (little or big endian, as spreadsheets save "Unicode text") is converted to UTF-8, a
+/// lone surrogate becoming U+FFFD. Bytes without a mark are returned as they are.
+std::string DecodeByteOrderMark(std::string bytes);
+
 /// Appends one code point as UTF-8.
 void AppendUtf8(std::string& out, char32_t code_point);
 

@@ -13,6 +13,15 @@ bool IsAsciiAlnum(char c) {
 
 char LowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
+// The length of the control character at i (1, or 2 for a C1 control in UTF-8), 0 for any other.
+size_t ControlLength(std::string_view text, size_t i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7F) return 1;
+    if (c != 0xC2 || i + 1 >= text.size()) return 0;
+    const unsigned char next = static_cast<unsigned char>(text[i + 1]);
+    return next >= 0x80 && next <= 0x9F ? 2 : 0;
+}
+
 }  // namespace
 
 std::string PadRight(std::string_view text, char fill, size_t width) {
@@ -169,6 +178,28 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
         pos = hit + from.size();
     }
     out.append(text.substr(pos));
+    return out;
+}
+
+bool HasControlChar(std::string_view text) {
+    for (size_t i = 0; i < text.size(); ++i)
+        if (ControlLength(text, i) > 0) return true;
+    return false;
+}
+
+std::string OneLine(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        size_t length = ControlLength(text, i);
+        if (length == 0) {
+            out.push_back(text[i]);
+            continue;
+        }
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') length = 2;
+        out.push_back(' ');
+        i += length - 1;
+    }
     return out;
 }
 

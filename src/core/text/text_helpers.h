@@ -49,6 +49,15 @@ std::string HtmlEscape(std::string_view text);
 /// Replaces every occurrence of from by to; the inserted text is not searched again.
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
 
+/// True when the text holds a control character: a C0 control (line breaks and tab included),
+/// DEL, or a C1 control (U+0080 to U+009F, in UTF-8).
+bool HasControlChar(std::string_view text);
+
+/// A one-line value as the data files keep it: each CR LF and every other control character
+/// (as HasControlChar counts them) becomes one blank. No value the program writes can then
+/// start a line of its own, shift the columns of a list or send escape sequences to a terminal.
+std::string OneLine(std::string_view text);
+
 /// Splits at every occurrence of the separator; an empty text gives one empty part.
 std::vector<std::string> SplitText(std::string_view text, char separator);
 

@@ -183,7 +183,9 @@ TEST_F(Entries, LoadFromAnArchiveSkipsInvalidEntriesAndLeavesOwnFilesAlone) {
 
     EXPECT_EQ(Ids(imported), (std::vector<int>{4, 6}));
     EXPECT_EQ(progress, 3);
-    EXPECT_EQ(messages_.Boxes, std::vector<std::string>{Box("Eintrag \"5\"\n\rwird entfernt")});
+    // The import reports the entry in its own words; the stop of the program's own files is not
+    // announced.
+    EXPECT_EQ(messages_.Boxes, std::vector<std::string>{});
     EXPECT_EQ(messages_.FatalStops, 0);
     EXPECT_TRUE(archive_entries.SectionExists("5"));
     EXPECT_EQ(own.EntriesIni.ReadString("5", "Name", ""), "Eigene");

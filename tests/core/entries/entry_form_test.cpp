@@ -107,12 +107,6 @@ TEST(EntryForm, NameQuestionForNewEntriesRenamesAndCaseChanges) {
     EXPECT_FALSE(NameQuestionNeeded(entries, "Dora", true, "Clara"));
 }
 
-TEST(EntryForm, OneLineTurnsEachBreakIntoOneBlank) {
-    EXPECT_EQ(OneLine("a\r\nb\nc\rd"), "a b c d");
-    EXPECT_EQ(OneLine("a\n\nb"), "a  b");
-    EXPECT_EQ(OneLine("[x]=y ß 李"), "[x]=y ß 李");
-}
-
 TEST(EntryForm, SummaryShowsTheEntryAsItWillBeSaved) {
     test::TTestLanguage language;
     test::TScopedClock clock(D(1, 6, 2024) + 0.5);

@@ -17,9 +17,11 @@
 
 #include "core/entries/entry_files.h"
 #include "core/importexport/archive_unpack.h"
+#include "core/importexport/import_report.h"
 #include "core/importexport/progress.h"
 #include "core/test_support.h"
 #include "core/text/files.h"
+#include "core/text/text_helpers.h"
 
 namespace tw {
 namespace {
@@ -189,11 +191,20 @@ std::vector<std::string> WorkFoldersIn(const std::string& data_dir) {
 class Archive : public ::testing::Test {
   protected:
     test::TTestLanguage language_{{{29, "Fehler"},
+                                   {31, "Tagwacht wird jetzt beendet."},
                                    {79, "Fehler im Eintrag"},
-                                   {81, "ungueltig"},
+                                   {81, "ungueltig. Tagwacht wird jetzt beendet."},
                                    {113, "Importiere"},
                                    {114, "Import beendet"},
-                                   {115, "Komprimieren?"}}};
+                                   {115, "Komprimieren?"},
+                                   {236, "Entry %d"},
+                                   {239, "no name, or one shorter than 2 characters"},
+                                   {241, "the e-mail address is not valid: %s"},
+                                   {263, "Member \"%s\" refused: its path is absolute or holds . or .."},
+                                   {264, "Member \"%s\" refused: it lies in a folder and is no picture"},
+                                   {265, "Member \"%s\" refused: it is a link, a folder or no plain file"},
+                                   {266, "Member \"%s\" refused: the archive unpacks to more than %d MB"},
+                                   {267, "Member \"%s\" cannot be unpacked: %s"}}};
     TJobMessages messages_;
     test::TScopedClock clock_{D(11, 12, 2026) + 0.5};
     test::TTempDir files_;
@@ -593,15 +604,17 @@ TEST_F(Archive, MembersThatCouldWriteElsewhereAreRefused) {
     const std::vector<TMember> entry_files = {
         {"entries.ini", test::ReadFile(data_source.File("entries.ini"))},
         {"eoptions.ini", test::ReadFile(data_source.File("eoptions.ini"))}};
-    const TMember hostile[] = {
-        {"../0.jpg", "ESCAPED"},
-        {"../../escape.jpg", "ESCAPED"},
-        {outside.File("escape.jpg"), "ESCAPED"},
-        {"0.jpg", "", AE_IFLNK, outside.File("escape.jpg")},
-        {"sub/", "", AE_IFDIR},
-        {"sub/entries.ini", "ESCAPED"},
+    const std::string outside_path = "its path is absolute or holds . or ..";
+    const std::string not_plain = "it is a link, a folder or no plain file";
+    const std::pair<TMember, std::string> hostile[] = {
+        {{"../0.jpg", "ESCAPED"}, outside_path},
+        {{"../../escape.jpg", "ESCAPED"}, outside_path},
+        {{outside.File("escape.jpg"), "ESCAPED"}, outside_path},
+        {{"0.jpg", "", AE_IFLNK, outside.File("escape.jpg")}, not_plain},
+        {{"sub/", "", AE_IFDIR}, not_plain},
+        {{"sub/entries.ini", "ESCAPED"}, "it lies in a folder and is no picture"},
     };
-    for (const TMember& member : hostile) {
+    for (const auto& [member, why] : hostile) {
         SCOPED_TRACE(member.Name);
         TDataFolder target;
         FillTarget(target);
@@ -617,9 +630,9 @@ TEST_F(Archive, MembersThatCouldWriteElsewhereAreRefused) {
 
         EXPECT_EQ(target.Ids(), (std::vector<int>{0, 1, 2, 3, 4}));
         EXPECT_EQ(test::ReadFile(target.File("entries.ini")), before);
+        // The box names the member and why it was refused.
         ASSERT_EQ(messages_.Boxes.size(), 1u);
-        EXPECT_NE(messages_.Boxes[0].find("\"" + member.Name + "\""), std::string::npos)
-            << messages_.Boxes[0];
+        EXPECT_EQ(messages_.Boxes[0], "Fehler:\r\nMember \"" + member.Name + "\" refused: " + why);
         EXPECT_TRUE(FilesBelow(outside.Path()).empty());
         EXPECT_EQ(FilesBelow(target.File("")), files_before);
         EXPECT_EQ(test::ReadFile(target.Picture("0.jpg")), "OWN-PICTURE");
@@ -627,12 +640,16 @@ TEST_F(Archive, MembersThatCouldWriteElsewhereAreRefused) {
     }
 }
 
+// The program goes on: the entry is named in the import's report with its reason, never with the
+// words of the stop that an invalid entry of the program's own files brings.
 TEST_F(Archive, InvalidEntryOfTheArchiveIsSkippedAndReported) {
     TDataFolder source;
     source.Add(0, "Anna");
     source.Add(1, "Bert");
     source.Add(2, "Carl");
+    source.Add(3, "Dora");
     source.Session.IniFiles.EntriesIni.WriteString("1", "Name", "B");  // one character: not valid
+    source.Session.IniFiles.EntriesIni.WriteString("3", "EMail", "kein-at");
     source.Write();
     std::string twf = files_.File("invalid.twf");
     ASSERT_TRUE(ExportArchive(source.Session, twf, TArchiveCompression::Deflate));
@@ -642,17 +659,50 @@ TEST_F(Archive, InvalidEntryOfTheArchiveIsSkippedAndReported) {
     const std::string own_entry = test::ReadFile(target.File("entries.ini"));
     messages_.Boxes.clear();
 
-    EXPECT_EQ(ImportArchive(target.Session, twf), TImportResult::Done);
+    TImportReport report;
+    EXPECT_EQ(ImportArchive(target.Session, twf, {}, &report), TImportResult::Done);
 
     EXPECT_EQ(target.Ids(), (std::vector<int>{1, 0, 2}));
     EXPECT_EQ(target.Session.Entries.FindId(0)->Name, "Anna");
     EXPECT_EQ(target.Session.Entries.FindId(2)->Name, "Carl");
     EXPECT_EQ(target.Session.Entries.FindId(1)->Name, "Own one");
-    ASSERT_EQ(messages_.Boxes.size(), 1u);
-    EXPECT_NE(messages_.Boxes[0].find("Fehler im Eintrag \"1\""), std::string::npos) << messages_.Boxes[0];
+    EXPECT_EQ(report.Added, 2);
+    ASSERT_EQ(report.Skipped.size(), 2u);
+    EXPECT_EQ(SkippedRecordLine(report.Skipped[0]),
+              "Entry 1 \"B\": no name, or one shorter than 2 characters");
+    EXPECT_EQ(SkippedRecordLine(report.Skipped[1]),
+              "Entry 3 \"Dora\": the e-mail address is not valid: kein-at");
+    EXPECT_TRUE(messages_.Boxes.empty()) << messages_.Boxes[0];
     EXPECT_EQ(messages_.FatalStops, 0);
     EXPECT_FALSE(fs::exists(target.File(kInvalidEntriesFile)));
     EXPECT_EQ(test::ReadFile(target.File("entries.ini")).substr(0, own_entry.size()), own_entry);
+}
+
+TEST_F(Archive, ControlCharactersOfAnArchiveBecomeBlanks) {
+    TDataFolder data_source;
+    data_source.Add(0, "Anna");
+    data_source.Save();
+    std::string entries = test::ReadFile(data_source.File("entries.ini"));
+    entries = ReplaceAll(entries, "Name=Anna\r\n", "Name=An\tna\x1b[1m\r\n");
+    entries = ReplaceAll(entries, "Remark=\r\n",
+                         "Remark=a\x07"
+                         "b\r\n");
+    const std::string twf = files_.File("steuer.twf");
+    WriteCraftedArchive(
+        twf, {{"entries.ini", entries}, {"eoptions.ini", test::ReadFile(data_source.File("eoptions.ini"))}},
+        kArchivePassword);
+    TDataFolder target;
+    target.Save();
+
+    ASSERT_EQ(ImportArchive(target.Session, twf), TImportResult::Done);
+
+    const TTWEntry* entry = target.Session.Entries.FindId(0);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->Name, "An na [1m");
+    EXPECT_EQ(entry->Remark, "a b");
+    const std::string disk = test::ReadFile(target.File("entries.ini"));
+    EXPECT_NE(disk.find("Name=An na [1m\r\n"), std::string::npos) << disk;
+    EXPECT_EQ(disk.find_first_of("\t\x1b\x07"), std::string::npos) << disk;
 }
 
 TEST_F(Archive, ImportThatCannotBeSavedTakesItsEntriesBack) {
@@ -682,8 +732,14 @@ TEST_F(Archive, UnpackingStopsAtTheSizeBound) {
     struct Case {
         TUnpackLimits Limits;
         bool Unpacks;
+        std::string Refused;  // the box when it does not
     };
-    for (Case c : {Case{{1000, 2000}, true}, Case{{500, 2000}, false}, Case{{1000, 1000}, false}}) {
+    const Case cases[] = {
+        {{1000, 2000}, true, ""},
+        {{500, 2000}, false, "Member \"entries.ini\" refused: the archive unpacks to more than 1 MB"},
+        {{1000, 1000}, false, "Member \"eoptions.ini\" refused: the archive unpacks to more than 1 MB"},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.Limits.MaxMemberBytes) + "/" + std::to_string(c.Limits.MaxTotalBytes));
         test::TTempDir work;
         fs::create_directories(work.File("images"));
@@ -695,7 +751,7 @@ TEST_F(Archive, UnpackingStopsAtTheSizeBound) {
             EXPECT_EQ(unpacked.EntriesText, std::string(600, 'e'));
             EXPECT_EQ(unpacked.EOptionsText, std::string(600, 'o'));
         } else {
-            EXPECT_NE(error.find("more data"), std::string::npos) << error;
+            EXPECT_EQ(error, c.Refused);
         }
         // A member cut off at the bound leaves no text behind.
         EXPECT_EQ(!unpacked.EOptionsText.empty(), unpacked.EOptionsFile);
@@ -720,15 +776,15 @@ TEST(ArchiveMember, NamesAreJudgedBeforeAnythingIsWritten) {
         {"sub/3.jpg", TArchiveMember::FolderPicture},
         {"sub\\3.bmp", TArchiveMember::FolderPicture},
         {"sub/entries.ini", TArchiveMember::Refused},
-        {"../x.jpg", TArchiveMember::Refused},
-        {"a/../../x.jpg", TArchiveMember::Refused},
-        {"..\\x.jpg", TArchiveMember::Refused},
-        {"/etc/x.jpg", TArchiveMember::Refused},
-        {"\\x.jpg", TArchiveMember::Refused},
-        {"C:x.jpg", TArchiveMember::Refused},
-        {"./6.jpg", TArchiveMember::Refused},
-        {"..", TArchiveMember::Refused},
-        {"", TArchiveMember::Refused},
+        {"../x.jpg", TArchiveMember::Outside},
+        {"a/../../x.jpg", TArchiveMember::Outside},
+        {"..\\x.jpg", TArchiveMember::Outside},
+        {"/etc/x.jpg", TArchiveMember::Outside},
+        {"\\x.jpg", TArchiveMember::Outside},
+        {"C:x.jpg", TArchiveMember::Outside},
+        {"./6.jpg", TArchiveMember::Outside},
+        {"..", TArchiveMember::Outside},
+        {"", TArchiveMember::Outside},
     };
     for (const Case& c : cases) EXPECT_EQ(ClassifyArchiveMember(c.Name), c.Kind) << c.Name;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/importexport/csv_test_session.h"
+#include "core/importexport/vcard_export.h"
 #include "core/text/files.h"
 
 namespace tw {
@@ -358,7 +359,10 @@ TEST_F(ContactsImportReport, EveryAnniversaryFormBecomesAWeddingDay) {
         SCOPED_TRACE(c.file);
         const size_t before = session_.Entries.Count();
         TImportReport report;
-        EXPECT_EQ(Import(AnniversaryFixture(std::string("anniversaries/") + c.file), {}, &report), R::Done);
+        // The other labelled date of x-abdate.vcf would be an own event.
+        EXPECT_EQ(Import(AnniversaryFixture(std::string("anniversaries/") + c.file), {.OtherDates = false},
+                         &report),
+                  R::Done);
         EXPECT_EQ(report.Added, 2);
         ASSERT_EQ(session_.Entries.Count(), before + 2);
         const TTWEntry& birthday = session_.Entries[before];
@@ -400,6 +404,92 @@ TEST_F(ContactsImportReport, NamesEachSkippedContactAndKeepsGluedCardsApart) {
     EXPECT_EQ(test::SkippedLines(report)[1], "Contact 2 \"Berta Zweite\": already in the list");
     EXPECT_EQ(test::SkippedLines(report)[3], "Contact 4 \"Dora Nur\": no birthday");
     EXPECT_FALSE(HoldsNoUsableRecord(report));
+}
+
+TEST_F(ContactsImportReport, LabelledDatesBecomeOwnEventsNamedByTheirLabel) {
+    TImportReport report;
+    EXPECT_EQ(Import(AnniversaryFixture("other_dates.vcf"), {}, &report), R::Skipped);
+    // Apple's built-in label is read as its name; a date without a label is no event of any kind.
+    EXPECT_EQ(test::ShortEvents(session_.Entries),
+              (std::vector<test::TShortEvent>{{"Paula Berg", "14.03.1985", 0, ""},
+                                              {"Paula Berg", "11.11.9999", 1, ""},
+                                              {"Paula Berg", "23.05.2009", 2, "Kennenlerntag"},
+                                              {"Paula Berg", "04.07.9999", 2, "Other"},
+                                              {"Otto Nurfest", "01.09.2015", 2, "Firmenjubil\xC3\xA4um"}}));
+    EXPECT_EQ(test::SkippedLines(report),
+              std::vector<std::string>{
+                  "Contact 3 \"Rita Unlesbar\": the date \"Einzug\" cannot be read: irgendwann"});
+    EXPECT_TRUE(report.Changed.empty());
+    ExpectOnDisk();
+
+    // Without the choice a person with only other dates has no birthday, as before.
+    EXPECT_EQ(
+        Import(AnniversaryFixture("other_dates.vcf"), {.SkipExisting = true, .OtherDates = false}, &report),
+        R::Skipped);
+    EXPECT_EQ(report.Added, 0);
+    EXPECT_EQ(
+        test::SkippedLines(report),
+        (std::vector<std::string>{
+            "Contact 1 \"Paula Berg\": already in the list", "Contact 1 \"Paula Berg\": already in the list",
+            "Contact 2 \"Otto Nurfest\": no birthday", "Contact 3 \"Rita Unlesbar\": no birthday"}));
+}
+
+TEST_F(ContactsImportReport, OwnEventsComeBackFromTheProgramsOwnVCards) {
+    TCoreSession source;
+    const test::TShortEvent events[] = {
+        {"Paula Berg", "14.03.1985", 0, ""},
+        {"Paula Berg", "20.06.2010", 1, ""},
+        {"Paula Berg", "23.05.2009", 2, "Kennenlerntag"},
+        {"Paula Berg", "01.04.9999", 2, "Namenstag; \"Paula\", mit Komma"},
+        {"Otto Nurfest", "01.09.9999", 2, "Firmenjubil\xC3\xA4um"},
+    };
+    int id = 0;
+    for (const test::TShortEvent& event : events) source.Entries.Append(test::EventEntry(id++, event));
+    for (TVCardVersion version : {TVCardVersion::V3, TVCardVersion::V4}) {
+        SCOPED_TRACE(version == TVCardVersion::V3 ? "3.0" : "4.0");
+        std::string error;
+        ASSERT_TRUE(ExportVCard(source, version, files_.File("rund.vcf"), &error)) << error;
+        test::TTempDir target_dir;
+        TCoreSession target;
+        ASSERT_TRUE(target.IniFiles.Open(target_dir.Path(), &error)) << error;
+        TImportReport report;
+        EXPECT_EQ(ImportContacts(target, files_.File("rund.vcf"), kMailNone, rcNothing, &error, {}, &report),
+                  R::Done);
+        EXPECT_EQ(test::ShortEvents(target.Entries),
+                  std::vector<test::TShortEvent>(std::begin(events), std::end(events)));
+        // What the program wrote is read back as written: nothing to report.
+        EXPECT_TRUE(report.Changed.empty()) << test::ChangedLines(report).front();
+    }
+}
+
+TEST_F(ContactsImportReport, ReportNamesEveryValueItAdjusted) {
+    TImportReport report;
+    EXPECT_EQ(Import(AnniversaryFixture("adjusted.vcf"), {}, &report), R::Done);
+    EXPECT_EQ(test::ShortEvents(session_.Entries),
+              (std::vector<test::TShortEvent>{{"Ines Platzhalter", "02.02.9999", 0, ""},
+                                              {"Jan Apple", "03.03.9999", 0, ""},
+                                              {"Kai Schalttag", "28.02.9999", 0, ""},
+                                              {"Lea Beides", "28.02.9999", 0, ""},
+                                              {"Max Doppelt", "01.01.1980", 0, ""},
+                                              {"Nina Gleich", "05.05.1990", 0, ""},
+                                              {"Ole Jubilar", "07.07.1970", 0, ""},
+                                              {"Ole Jubilar", "09.09.9999", 1, ""}}));
+    // Apple's marked year and a repeated equal birthday change nothing.
+    EXPECT_EQ(test::ChangedLines(report),
+              (std::vector<std::string>{
+                  "Contact 1 \"Ines Platzhalter\": the year 1604 was read as an unknown year",
+                  "Contact 3 \"Kai Schalttag\": 29 February without a year was kept as 28 February",
+                  "Contact 4 \"Lea Beides\": the year 1604 was read as an unknown year",
+                  "Contact 4 \"Lea Beides\": 29 February without a year was kept as 28 February",
+                  "Contact 5 \"Max Doppelt\": further birthdays of the card were ignored: 1981-02-02",
+                  "Contact 7 \"Ole Jubilar\": the year 1604 was read as an unknown year"}));
+    EXPECT_EQ(ImportSummaryText(report), "8 entries added, 0 records skipped. 6 values adjusted.");
+    ExpectOnDisk();
+
+    // The changes of entries that are not added are not reported.
+    EXPECT_EQ(Import(AnniversaryFixture("adjusted.vcf"), {.SkipExisting = true}, &report), R::Skipped);
+    EXPECT_EQ(report.Added, 0);
+    EXPECT_TRUE(report.Changed.empty());
 }
 
 TEST_F(ContactsImportReport, AFileWithoutBirthdaysHoldsNoUsableRecord) {

@@ -137,6 +137,114 @@ TEST_F(CsvImport, ReadsWindows1252AndDropsAByteOrderMark) {
                                         {1, "Zo\xC3\xAB", "01.02.1980", "", ""}}));
 }
 
+// What spreadsheets save as "Unicode text": UTF-16 with a byte order mark, either byte order.
+TEST_F(CsvImport, Utf16WithAByteOrderMarkReadsLikeUtf8) {
+    const std::u16string text = u"J\u00FCrgen Gro\u00DF;1.2.1980\r\nZo\u00EB \U0001F382;3.4.1990\r\n";
+    for (bool little_endian : {true, false}) {
+        SCOPED_TRACE(little_endian ? "little endian" : "big endian");
+        std::string bytes = little_endian ? "\xFF\xFE" : "\xFE\xFF";
+        for (char16_t unit : text) {
+            const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
+            bytes += little_endian ? std::string{low, high} : std::string{high, low};
+        }
+        session_.Entries.Clear();
+        for (const char* id : {"0", "1"}) {
+            session_.IniFiles.EntriesIni.EraseSection(id);
+            session_.IniFiles.EOptionsIni.EraseSection(id);
+        }
+        EXPECT_EQ(Import(bytes, {F::Name, F::Date}).Result, TCsvImportResult::AllImported);
+        EXPECT_EQ(test::ShortEntries(session_.Entries),
+                  (std::vector<TShortEntry>{{0, "J\xC3\xBCrgen Gro\xC3\x9F", "01.02.1980", "", ""},
+                                            {1, "Zo\xC3\xAB \xF0\x9F\x8E\x82", "03.04.1990", "", ""}}));
+    }
+}
+
+// Zero bytes without a byte order mark are no text; the message is the language's own.
+TEST_F(CsvImport, ABinaryFileIsRefusedInTheLanguageOfTheProgram) {
+    const test::TTestLanguage language{{{261, "Die Datei \"%s\" ist keine Textdatei."}}};
+    test::WriteFile(files_.File("bild.csv"), std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    const TCsvImportOutcome outcome = ImportCSV(session_, {}, files_.File("bild.csv"));
+    EXPECT_EQ(outcome.Result, TCsvImportResult::Failed);
+    EXPECT_EQ(outcome.Error, "Die Datei \"" + files_.File("bild.csv") + "\" ist keine Textdatei.");
+}
+
+TEST_F(CsvImport, EventColumnGivesTheKindOfEvent) {
+    struct Case {
+        std::string event;
+        int kind;
+        std::string own_name;
+    };
+    const Case cases[] = {
+        {"Geburtstag", 0, ""},
+        {"Hochzeitstag", 1, ""},
+        {"HOCHZEITSTAG", 1, ""},  // letter case as typed in a spreadsheet
+        {"Kennenlerntag", 2, "Kennenlerntag"},
+        {"", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        session_.Entries.Clear();
+        session_.IniFiles.EntriesIni.EraseSection("0");
+        session_.IniFiles.EOptionsIni.EraseSection("0");
+        EXPECT_EQ(
+            Import("\"" + c.event + "\";Paula Berg;14.03.1985\r\n", {F::Event, F::Name, F::Date}).Result,
+            TCsvImportResult::AllImported);
+        EXPECT_EQ(test::ShortEvents(session_.Entries),
+                  (std::vector<test::TShortEvent>{{"Paula Berg", "14.03.1985", c.kind, c.own_name}}));
+        ExpectOnDisk();
+        EXPECT_EQ(session_.IniFiles.EntriesIni.ReadString("0", "UserEvent", "?"), c.own_name);
+    }
+}
+
+TEST_F(CsvImport, RoundTripKeepsEveryKindOfEvent) {
+    const std::vector<test::TShortEvent> events = {
+        {"Paula Berg", "14.03.1985", 0, ""},
+        {"Paula Berg", "20.06.2010", 1, ""},
+        {"Paula Berg", "23.05.2009", 2, "Kennenlerntag"},
+        {"Otto Nurfest", "01.09.9999", 2, "Firmenjubil\xC3\xA4um"}};
+    int id = 0;
+    for (const test::TShortEvent& event : events) {
+        WriteEntry(test::EventEntry(id, event), session_.IniFiles);
+        ASSERT_TRUE(session_.Entries.AddEntry(id++, session_.IniFiles));
+    }
+    const std::vector<F> fields = {F::Name, F::Date, F::Event};
+    ASSERT_EQ(ExportCSV(session_, {.Fields = fields}, files_.File("rund.csv")), TCsvExportResult::Written);
+
+    test::TTempDir other_data;
+    TCoreSession other;
+    ASSERT_TRUE(other.IniFiles.Open(other_data.Path(), nullptr));
+    EXPECT_EQ(ImportCSV(other, {.Fields = fields}, files_.File("rund.csv")).Result,
+              TCsvImportResult::AllImported);
+    EXPECT_EQ(test::ShortEvents(other.Entries), events);
+}
+
+// Control characters of a file never reach the list or the data files: each becomes a blank.
+TEST_F(CsvImport, ControlCharactersBecomeBlanks) {
+    EXPECT_EQ(Import("Ctl\x1b[31mRot;01.02.1980;Be\tmer\x7fkung;Feier\x07tag\r\n",
+                     {F::Name, F::Date, F::Remark, F::Event})
+                  .Result,
+              TCsvImportResult::AllImported);
+    EXPECT_EQ(test::ShortEntries(session_.Entries),
+              (std::vector<TShortEntry>{{0, "Ctl [31mRot", "01.02.1980", "", "Be mer kung"}}));
+    EXPECT_EQ(session_.Entries[0].UserEvent, "Feier tag");
+    ExpectOnDisk();
+    const std::string disk = Disk("entries.ini");
+    EXPECT_EQ(disk.find_first_of("\x1b\t\x7f\x07"), std::string::npos) << disk;
+}
+
+// A skipped line is named by at most about a hundred characters of its fields, on one line.
+TEST_F(CsvImport, ReportRepeatsOnlyTheStartOfAHugeField) {
+    const test::TTestLanguage language{test::ReportTexts()};
+    const std::string name = "Ctl\x1b[31m" + std::string(20000, 'n');
+    const std::string date = std::string(30000, '9') + "\x1b[0m";
+    const TCsvImportOutcome outcome = Import(name + ";" + date + "\r\n", {F::Name, F::Date});
+    ASSERT_EQ(outcome.Report.Skipped.size(), 1u);
+    const std::string line = SkippedRecordLine(outcome.Report.Skipped[0]);
+    const std::string ellipsis = "\xE2\x80\xA6";
+    EXPECT_EQ(line, "Line 1 \"Ctl [31m" + std::string(92, 'n') + ellipsis +
+                        "\": the date cannot be read: " + std::string(100, '9') + ellipsis);
+}
+
 TEST_F(CsvImport, RoundTripKeepsNamesWithSeparatorsQuotesAndUmlauts) {
     AddExisting(0, "Berg; Anna", D(24, 12, 1970), "anna@example.org", "Kollegin, Chor");
     AddExisting(1, "Gro\xC3\x9F, J\xC3\xB6rg", D(3, 5, 9999), "", "\"Jo\"");
@@ -218,7 +326,7 @@ TEST_F(CsvImport, DamagedOrEmptyFileFailsAndAddsNothing) {
     const Case cases[] = {
         {"missing file", std::nullopt, true},
         {"empty file", "", true},
-        {"UTF-16 file", std::string("\xFF\xFEM\0a\0x\0;\0001\0.\0002\0.\0003\0", 20), true},
+        {"UTF-16 without a byte order mark", std::string("M\0a\0x\0;\0001\0.\0002\0.\0003\0", 18), true},
         {"no line fits", "Hallo Welt\r\nnoch eine Zeile\r\n", false},
     };
     for (const Case& c : cases) {

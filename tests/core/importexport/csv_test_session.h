@@ -52,6 +52,39 @@ inline std::vector<TShortEntry> ShortEntries(const TTWEntries& entries) {
     return out;
 }
 
+/// What an entry is beside its name: its date and the kind of event (with an own event's name).
+struct TShortEvent {
+    std::string Name;
+    std::string Date;  // "dd.mm.yyyy"
+    int Event;
+    std::string UserEvent;
+    bool operator==(const TShortEvent&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const TShortEvent& e) {
+    return out << "{\"" << e.Name << "\", " << e.Date << ", " << e.Event << ", \"" << e.UserEvent << "\"}";
+}
+
+inline std::vector<TShortEvent> ShortEvents(const TTWEntries& entries) {
+    std::vector<TShortEvent> out;
+    for (size_t i = 0; i < entries.Count(); ++i)
+        out.push_back({entries[i].Name, DateToText(entries[i].Date), entries[i].Event, entries[i].UserEvent});
+    return out;
+}
+
+/// The entry that the short form describes, with the standard reminder settings.
+inline TTWEntry EventEntry(int id, const TShortEvent& event) {
+    TTWEntry entry;
+    entry.Id = id;
+    entry.Name = event.Name;
+    entry.Date = *FixedTextToDate(event.Date);
+    entry.Event = event.Event;
+    entry.UserEvent = event.UserEvent;
+    entry.RememberOptions = {roStandard};
+    entry.RememberTimes = {rtStandard};
+    return entry;
+}
+
 /// The texts an import report is made of (English), with those of the session tests.
 inline std::map<int, std::string> ReportTexts() {
     return {{29, "Fehler"},
@@ -71,7 +104,16 @@ inline std::map<int, std::string> ReportTexts() {
             {244, "the birthday cannot be read: %s"},
             {245, "the anniversary cannot be read: %s"},
             {246, "the card ends without END:VCARD"},
-            {248, "the file ends inside this record"}};
+            {248, "the file ends inside this record"},
+            {251, "1 entry added, %d records skipped."},
+            {252, "%d entries added, 1 record skipped."},
+            {253, "1 entry added, 1 record skipped."},
+            {254, "1 value adjusted."},
+            {255, "%d values adjusted."},
+            {256, "the year 1604 was read as an unknown year"},
+            {257, "29 February without a year was kept as 28 February"},
+            {258, "further birthdays of the card were ignored: %s"},
+            {260, "the date \"%s\" cannot be read: %s"}};
 }
 
 /// The entries the next start of the program would load from the data folder.
@@ -88,6 +130,13 @@ inline std::vector<TShortEntry> EntriesOnDisk(const std::string& data_dir) {
 inline std::vector<std::string> SkippedLines(const TImportReport& report) {
     std::vector<std::string> lines;
     for (const TSkippedRecord& skipped : report.Skipped) lines.push_back(SkippedRecordLine(skipped));
+    return lines;
+}
+
+/// The report's adjusted values as lines.
+inline std::vector<std::string> ChangedLines(const TImportReport& report) {
+    std::vector<std::string> lines;
+    for (const TChangedRecord& changed : report.Changed) lines.push_back(ChangedRecordLine(changed));
     return lines;
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/entries/entry_files.h"
+#include "core/ini/ini_store.h"
+#include "core/languages/languages.h"
 #include "core/test_support.h"
 #include "core/text/text_helpers.h"
 
@@ -42,7 +44,68 @@ TEST(ImportReport, WindowListsTheFirstTwentyAndCountsTheRest) {
     EXPECT_EQ(lines[23], "... and 5 more skipped records.");
 
     // Without anything skipped there is no list and no "more" line.
-    EXPECT_EQ(ImportDoneMessage(TImportReport{2, {}}).Text, "Done.\n\n2 entries added, 0 records skipped.");
+    EXPECT_EQ(ImportDoneMessage(TImportReport{2, {}, {}}).Text,
+              "Done.\n\n2 entries added, 0 records skipped.");
+}
+
+// The shipped languages, as a user reads the summary: a count of 1 takes the singular.
+TEST(ImportReport, SummaryTakesTheSingularForOneInBothLanguages) {
+    struct Case {
+        int added;
+        size_t skipped;
+        size_t changed;
+        const char* german;
+        const char* english;
+    };
+    const Case cases[] = {
+        {1, 1, 0, "1 Eintrag hinzugefügt, 1 Datensatz übersprungen.", "1 entry added, 1 record skipped."},
+        {1, 0, 0, "1 Eintrag hinzugefügt, 0 Datensätze übersprungen.", "1 entry added, 0 records skipped."},
+        {2, 1, 0, "2 Einträge hinzugefügt, 1 Datensatz übersprungen.", "2 entries added, 1 record skipped."},
+        {0, 3, 0, "0 Einträge hinzugefügt, 3 Datensätze übersprungen.",
+         "0 entries added, 3 records skipped."},
+        {2, 0, 1, "2 Einträge hinzugefügt, 0 Datensätze übersprungen. 1 Wert angepasst.",
+         "2 entries added, 0 records skipped. 1 value adjusted."},
+        {1, 0, 2, "1 Eintrag hinzugefügt, 0 Datensätze übersprungen. 2 Werte angepasst.",
+         "1 entry added, 0 records skipped. 2 values adjusted."},
+    };
+    for (const char* file : {"german.twl", "english.twl"}) {
+        test::TTempDir temp;
+        TIniStore options;
+        ASSERT_TRUE(options.Open(temp.File("options.ini")));
+        TTWLanguages languages(TAGWACHT_RESOURCE_DIR "/languages", options);
+        ASSERT_TRUE(languages.LoadLanguages());
+        languages.SetCurrentLanguage(file);
+        languages.LoadStrings();
+        SetLanguages(&languages);
+        for (const Case& c : cases) {
+            TImportReport report;
+            report.Added = c.added;
+            report.Skipped.resize(c.skipped);
+            report.Changed.resize(c.changed);
+            EXPECT_EQ(ImportSummaryText(report), file[0] == 'g' ? c.german : c.english);
+        }
+        SetLanguages(nullptr);
+    }
+}
+
+TEST(ImportReport, WindowListsTheAdjustedValuesAfterTheSkippedRecords) {
+    const test::TTestLanguage language{{{130, "Done."},
+                                        {230, "%d entries added, %d records skipped."},
+                                        {232, "... and %d more skipped records."},
+                                        {234, "Contact %d"},
+                                        {255, "%d values adjusted."},
+                                        {259, "... and %d more adjusted values."}}};
+    TImportReport report;
+    report.Added = 30;
+    for (int i = 1; i <= 22; ++i)
+        report.Changed.push_back(
+            {RecordLabel(234, static_cast<size_t>(i), "P"), "year " + std::to_string(i)});
+    const std::vector<std::string> lines = SplitText(ImportDoneMessage(report).Text, '\n');
+    ASSERT_EQ(lines.size(), 2u + 1u + 20u + 1u);
+    EXPECT_EQ(lines[2], "30 entries added, 0 records skipped. 22 values adjusted.");
+    EXPECT_EQ(lines[3], "Contact 1 \"P\": year 1");
+    EXPECT_EQ(lines[22], "Contact 20 \"P\": year 20");
+    EXPECT_EQ(lines[23], "... and 2 more adjusted values.");
 }
 
 TEST(ImportReport, NoUsableRecordOnlyWhenNothingWasAddedOrAlreadyThere) {
@@ -54,12 +117,12 @@ TEST(ImportReport, NoUsableRecordOnlyWhenNothingWasAddedOrAlreadyThere) {
     const TSkippedRecord invalid{"Line 1", "no date", false};
     const TSkippedRecord duplicate{"Line 2", "already in the list", true};
     const Case cases[] = {
-        {{0, {invalid}}, true},
-        {{0, {invalid, invalid}}, true},
-        {{1, {invalid}}, false},
-        {{0, {duplicate}}, false},  // importing the same file again with the choice on
-        {{0, {invalid, duplicate}}, false},
-        {{0, {}}, false},  // an empty address book
+        {{0, {invalid}, {}}, true},
+        {{0, {invalid, invalid}, {}}, true},
+        {{1, {invalid}, {}}, false},
+        {{0, {duplicate}, {}}, false},  // importing the same file again with the choice on
+        {{0, {invalid, duplicate}, {}}, false},
+        {{0, {}, {}}, false},  // an empty address book
     };
     for (const Case& c : cases) {
         EXPECT_EQ(HoldsNoUsableRecord(c.report), c.no_usable) << ImportReportText(c.report, 20);

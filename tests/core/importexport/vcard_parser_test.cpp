@@ -262,6 +262,7 @@ TEST(VCardParser, BirthdayProperty) {
     struct Case {
         const char* line;
         std::optional<TVCardDate> expected;
+        bool placeholder_year = false;  // the year was read as unknown without Apple's parameter
     };
     const Case cases[] = {
         {"BDAY:1980-03-15", TVCardDate{1980, 3, 15}},
@@ -269,12 +270,18 @@ TEST(VCardParser, BirthdayProperty) {
         {"BDAY;VALUE=text:1980-03-15", std::nullopt},
         {"BDAY;X-APPLE-OMIT-YEAR=1604:1604-03-15", TVCardDate{0, 3, 15}},
         {"BDAY;X-APPLE-OMIT-YEAR=1604:1980-03-15", TVCardDate{1980, 3, 15}},
+        // iOS 8 and CardBook write the placeholder year without the parameter.
+        {"BDAY:1604-02-02", TVCardDate{0, 2, 2}, true},
+        {"BDAY:16040229T000000Z", TVCardDate{0, 2, 29}, true},
+        {"BDAY:1605-02-02", TVCardDate{1605, 2, 2}},
         {"BDAY:nicht bekannt", std::nullopt},
     };
     for (const Case& c : cases) {
         TVCard card = OneCard(c.line);
         ASSERT_NE(card.Find("BDAY"), nullptr) << c.line;
-        EXPECT_EQ(VCardBirthday(*card.Find("BDAY")), c.expected) << c.line;
+        bool placeholder_year = !c.placeholder_year;
+        EXPECT_EQ(VCardBirthday(*card.Find("BDAY"), &placeholder_year), c.expected) << c.line;
+        EXPECT_EQ(placeholder_year, c.placeholder_year) << c.line;
     }
 }
 

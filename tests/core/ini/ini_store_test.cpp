@@ -193,20 +193,23 @@ TEST(IniStore, DirectoryInsteadOfFileIsAnError) {
 
 // A value read from a hostile file may hold line breaks; written back raw it would start lines of
 // its own, and the first repeated key wins on read: "x\r\nImage=/home/u/thesis.odt" would set a
-// picture that deleting the entry then removes.
-TEST(IniStore, LineBreaksInKeysValuesAndSectionsBecomeBlanks) {
+// picture that deleting the entry then removes. Other control characters go as well: a tab would
+// shift the columns of a list, an escape sequence reach a terminal.
+TEST(IniStore, ControlCharactersInKeysValuesAndSectionsBecomeBlanks) {
     TTempDir dir;
     TIniStore store;
     ASSERT_TRUE(store.Open(dir.File("a.ini")));
     store.WriteString("1", "Remark", "x\r\nImage=/home/u/thesis.odt");
     store.WriteString("1", "Name", "a\nb\rc\n\rd");
+    store.WriteString("1", "Note", "Tab\tEsc\x1b[31mDel\x7f");
     store.WriteString("1", "Ev\nil", "1");
     store.WriteString("2\r\n[3]", "Name", "Bert");
     store.AppendLine("4", "Key=v\r\n[5]");
     ASSERT_TRUE(store.UpdateFile());
 
     EXPECT_EQ(ReadFile(dir.File("a.ini")),
-              "[1]\r\nRemark=x Image=/home/u/thesis.odt\r\nName=a b c  d\r\nEv il=1\r\n\r\n"
+              "[1]\r\nRemark=x Image=/home/u/thesis.odt\r\nName=a b c  d\r\nNote=Tab Esc [31mDel \r\n"
+              "Ev il=1\r\n\r\n"
               "[2 [3]]\r\nName=Bert\r\n\r\n[4]\r\nKey=v [5]\r\n\r\n");
     TIniStore again;
     ASSERT_TRUE(again.Open(dir.File("a.ini")));

@@ -101,6 +101,19 @@ const std::vector<TCitedText> kCitedTexts = {
     {246, {}}, {247, {}}, {248, {}},
     {249, {kText}},                         // file name
     {250, {}},
+    {251, {kInt}},                          // import report: records skipped (1 entry added)
+    {252, {kInt}},                          // import report: entries added (1 record skipped)
+    {253, {}},
+    {254, {}},
+    {255, {kInt}},                          // values the import adjusted
+    {256, {}}, {257, {}},
+    {258, {kText}},                         // the further birthdays as written
+    {259, {kInt}},                          // adjusted values not listed
+    {261, {kText}}, {262, {kText}},         // file name
+    {263, {kText}}, {264, {kText}}, {265, {kText}},  // archive member
+    {266, {kText, kInt}},                   // archive member, the bound in MB
+    {267, {kText, kText}},                  // archive member, the library's words
+    {268, {kText, kText}},                  // a date's label, the date as written
     {260, {}},                              // the default mail text (a mail template, see below)
     {300, {kInt, kInt, kInt}},              // sync: entries added, changed, removed
     {304, {kText}}, {305, {kText}}, {306, {kText}}, {307, {kText}},  // why, or the HTTP status

@@ -92,7 +92,8 @@ TEST_F(SendMail, SubjectLineBreaksCannotStartHeaderLines) {
         std::string received;
     };
     const Case cases[] = {
-        {"Hallo\r\nBcc: spy@example.org", "Hallo  Bcc: spy@example.org"},
+        {"Hallo\r\nBcc: spy@example.org", "Hallo Bcc: spy@example.org"},
+        {"Hallo\tAnna\x1b[31m!", "Hallo Anna [31m!"},
         {"Hallo\nX-Priority: 1\rBcc: spy@example.org", "Hallo X-Priority: 1 Bcc: spy@example.org"},
         {"Alles Gute zum Geburtstag, Jürgen – und viele glückliche Jahre mit Grüßen aus Köln!",
          "Alles Gute zum Geburtstag, Jürgen – und viele glückliche Jahre mit Grüßen aus Köln!"},

@@ -114,6 +114,23 @@ TEST(TextHelpers, PadRightCountsCharacters) {
     EXPECT_EQ(PadRight("abcdef", ' ', 3), "abcdef");
 }
 
+TEST(TextHelpers, OneLineMakesEachControlCharacterOneBlank) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"a\r\nb\nc\rd", "a b c d"},  // CR LF is one break
+        {"a\n\nb", "a  b"},
+        {"Ctl\x1b[31mRot", "Ctl [31mRot"},  // a terminal's escape sequence loses its escape
+        {"Tab\tTab", "Tab Tab"},
+        {std::string("Nul\0x\x01\x1f\x7f", 8), "Nul x   "},
+        {"C1 \u009B31m \u0085", "C1  31m  "},                            // CSI and NEL, as UTF-8
+        {"[x]=y ß 李 \xC2\xA0\xC2\xBF", "[x]=y ß 李 \xC2\xA0\xC2\xBF"},  // no control characters
+        {"", ""},
+    };
+    for (const auto& [text, line] : cases) {
+        EXPECT_EQ(OneLine(text), line) << text;
+        EXPECT_EQ(HasControlChar(text), text != line) << text;
+    }
+}
+
 // The quick check takes exactly the texts the decoder takes: every sequence of up to three bytes
 // with a non-ASCII lead (and every four-byte lead with its second byte), alone and behind a run
 // of ASCII long enough for the block-wise path.

@@ -4,17 +4,13 @@
 #include "cli/cli_main.h"
 #include "cli/importexport_commands.h"
 #include "cli/reminder_commands.h"
-#include "core/app/heap_pages.h"
 
 int main(int argc, char** argv) {
-    // tagwacht-cli chose the heap for the command it handed over.
-    tw::RestoreTunables();
     using namespace tw::cli;
     using tw::TDataAccess;
-    using tw::TEntryFiles;
     const TCliCommand commands[] = {{"remind", RunRemind, TDataAccess::ReadIfBusy},
                                     {"import", RunImport, TDataAccess::Write},
-                                    {"export", RunExport, TDataAccess::ReadIfBusy, TEntryFiles::Deferred}};
+                                    {"export", RunExport, TDataAccess::ReadIfBusy}};
     return RunCommandLine(argc, argv, commands,
                           [](const std::string& command, char**) { return UnknownCommand(command); });
 }

@@ -37,8 +37,6 @@ bool TTagwacht::Construct(const TStartupSettings& settings, const std::function<
                           const TWindowLayout& design_layout, std::string* error) {
     // The folder's lock is held for the whole run; a second instance, started on purpose while
     // another one runs, shows the entries but writes nothing.
-    Preload = settings.Preload;
-    if (Preload) Session.IniFiles.SetPreRead(&Preload->Files());
     if (!Session.Open(settings.ProgramDir, settings.DataDir, error, TDataAccess::ReadIfBusy)) return false;
     // A change of language restarts the program, so the manual is chosen once here.
     HelpFile = ManualFile(Session.ProgramDir, Session.Languages ? Session.Languages->CurrentManual() : "");

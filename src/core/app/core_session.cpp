@@ -16,7 +16,7 @@ TCoreSession::~TCoreSession() {
 }
 
 bool TCoreSession::Open(const std::string& program_dir, const std::string& data_dir, std::string* error,
-                        TDataAccess access, TEntryFiles entry_files) {
+                        TDataAccess access) {
     ProgramDir = program_dir;
     DataDir = data_dir;
     LanguageDir = program_dir + "/languages";
@@ -34,7 +34,7 @@ bool TCoreSession::Open(const std::string& program_dir, const std::string& data_
         rmdir(temp.c_str());
     }
     IniFiles.SetReadOnly(busy);
-    if (!IniFiles.Open(DataDir, error, entry_files)) return false;
+    if (!IniFiles.Open(DataDir, error)) return false;
     Languages = std::make_unique<TTWLanguages>(LanguageDir, IniFiles.OptionsIni);
     if (!Languages->LoadLanguages() || Languages->GetCurrentLanguage().empty()) {
         if (error) *error = "There are no languages available";

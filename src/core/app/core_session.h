@@ -40,10 +40,8 @@ class TCoreSession {
     /// what an ended process left (an interrupted commit, temporary files, the archive import's
     /// working folder). False with the error text when a folder or file cannot be used, no
     /// language is available, or (with TDataAccess::Write) another process keeps the folder.
-    /// With TEntryFiles::Deferred, entries.ini and eoptions.ini are read only at
-    /// IniFiles.OpenEntryFiles.
     bool Open(const std::string& program_dir, const std::string& data_dir, std::string* error,
-              TDataAccess access = TDataAccess::Write, TEntryFiles entry_files = TEntryFiles::Load);
+              TDataAccess access = TDataAccess::Write);
 
     /// True when another process held the folder at Open: nothing is written.
     bool ReadOnly() const { return IniFiles.ReadOnly(); }

@@ -44,10 +44,13 @@ int RunDue(TCoreSession& session, const std::vector<std::string>& words) {
     bool once_day = false;
     int status = kExitOk;
     if (!PrepareSelection(session, words, &options, &once_day, &status)) return status;
-    if (!LoadAll(session)) return kExitFailed;
     TFrozenNow one_moment;
     TTWEntries due;
-    SelectDueEntries(session.Entries, session.IniFiles, options, once_day, due);
+    // Entry by entry as they are read: only the due ones are kept.
+    if (!ForEachEntry(session.IniFiles, [&](const TTWEntry& entry) {
+            if (DueVerdictOf(entry, session.IniFiles, options, once_day).Due) due.Append(entry);
+        }))
+        return kExitFailed;
     for (size_t i = 0; i < due.Count(); ++i)
         PrintRow({std::to_string(due[i].Id), due[i].Name, ReminderSentence(due[i], session.IniFiles.EntriesIni)});
     return WriteBack(session);

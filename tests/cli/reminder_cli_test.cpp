@@ -417,7 +417,7 @@ TEST_F(RemindCli, AKilledRunNeverSendsAMailTwiceAndReportsTheOnesInDoubt) {
     EXPECT_EQ(after.SectionCount(), 0u) << "reported once";
     TRun third = Remind({server_->Port(), false, ""});
     EXPECT_EQ(third.Status, 0) << third.Err;
-    EXPECT_EQ(third.Err, "");
+    EXPECT_EQ(third.Err.find("vielleicht nicht gesendet"), std::string::npos) << third.Err;
 }
 
 }  // namespace

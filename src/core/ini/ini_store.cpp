@@ -304,10 +304,13 @@ void TIniStore::NoteSectionName(std::string_view name) {
 }
 
 TIniStore::Section* TIniStore::FindSection(std::string_view name) {
-    // Readers ask for many keys of one section in a row.
-    if (last_section_ < sections_.size() && !sections_[last_section_].Erased &&
-        FoldedEqual(LineText(sections_[last_section_].Name), name))
-        return &sections_[last_section_];
+    // Readers ask for many keys of one section in a row, and readers of every entry go through the
+    // sections in file order.
+    for (size_t i = last_section_; i < sections_.size() && i <= last_section_ + 1; ++i)
+        if (!sections_[i].Erased && FoldedEqual(LineText(sections_[i].Name), name)) {
+            last_section_ = i;
+            return &sections_[i];
+        }
     long long i = section_index_.Find(name, FoldedHash(name),
                                       [this](std::uint32_t id) { return LineText(sections_[id].Name); });
     if (i < 0) return nullptr;

@@ -1,7 +1,7 @@
 // cli-bench: what a user of tagwacht-cli waits for and how much memory it takes, as whole
 // processes: the start of "due", "list" and "show" on an empty folder (the floor of every run),
 // the peak memory of the reading commands on 100,000 entries beside the size of the data files,
-// the PDF export of 100,000 rows, and the CSV and archive imports of 100,000 entries into an
+// the PDF export of 1,000 and 100,000 rows, and the CSV and archive imports of 100,000 entries into an
 // empty folder. Medians of several runs; it only prints, and nothing here fails on a missed goal.
 
 #include <cstdio>
@@ -125,8 +125,14 @@ int Run() {
     const std::string pdf = temp.Path() + "/list.pdf", csv = temp.Path() + "/list.csv",
                       archive = temp.Path() + "/list.twf";
     PrintHeader("Transfers of the whole list, median of 5 runs");
-    TMeasured m = Measure(command(big, {"export", pdf}), kRuns);
-    PrintRow("export list.pdf", m, "< 2 s, < 100 MB", m.Ok && m.Wall < 2 && m.Peak < 100);
+    // The PDF report of a list of the size users keep, then of the large one.
+    const std::string small = temp.Path() + "/small";
+    fs::create_directory(small);
+    if (!tw::bench::RunProcess({generator, "1000", small + "/entries.ini", small + "/eoptions.ini"})) return 1;
+    TMeasured m = Measure(command(small, {"export", pdf}), kRuns);
+    PrintRow("export list.pdf (1,000 rows)", m, "< 0.5 s", m.Ok && m.Wall < 0.5);
+    m = Measure(command(big, {"export", pdf}), kRuns);
+    PrintRow("export list.pdf", m, "< 10 s, < 200 MB", m.Ok && m.Wall < 10 && m.Peak < 200);
     // Name and date, the fields an import takes by default.
     if (!tw::bench::RunProcess(command(big, {"export", csv, "--fields", "0,3"})) ||
         !tw::bench::RunProcess(command(big, {"export", archive})))

@@ -1,8 +1,7 @@
 // entries-bench: measures what the main window does with a large data folder: loading every entry
 // (TTWIniFiles::Open and LoadEntries), building the list rows and a first click on each column
 // header, for N = 1,000, 10,000 and 100,000 generated entries, and the peak memory of each; also
-// the daily selection, and the quick selection that "tagwacht-cli due" runs on the opened files
-// instead of loading them (ScanDueFolder). Every N runs in a process of its own (the benchmark
+// the daily selection. Every N runs in a process of its own (the benchmark
 // starts itself with "--one N"), so that each peak is that N's own; "entries-bench --one N" alone
 // prints that N's figures as one line, which is the run to hand to a profiler. Last, N entries
 // are added one by one as the program numbers new entries (NextFreeId). It only prints; nothing
@@ -23,7 +22,6 @@
 #include "core/ini/ini_store.h"
 #include "core/languages/languages.h"
 #include "core/options/options.h"
-#include "core/reminders/due_fast.h"
 #include "core/reminders/due_selection.h"
 #include "core/text/clock.h"
 #include "core/text/messages.h"
@@ -63,9 +61,6 @@ struct TResult {
     double SortSeconds[kSortCount] = {};
     double SelectSeconds = 0;
     size_t DueCount = 0;
-    double ScanSeconds = 0;  // the quick selection of "tagwacht-cli due" (ScanDueFolder)
-    size_t ScanCount = 0;
-    bool ScanDone = false;
     double BaselineMegabytes = 0;
     double PeakMegabytes = 0;
     unsigned Boxes = 0;
@@ -82,8 +77,7 @@ std::string Serialize(const TResult& r) {
     out << "result " << r.Count << ' ' << r.Loaded << ' ' << r.OpenSeconds << ' ' << r.LoadEntriesSeconds
         << ' ' << r.RowsSeconds;
     for (double s : r.SortSeconds) out << ' ' << s;
-    out << ' ' << r.SelectSeconds << ' ' << r.DueCount << ' ' << r.ScanSeconds << ' ' << r.ScanCount << ' '
-        << r.ScanDone;
+    out << ' ' << r.SelectSeconds << ' ' << r.DueCount;
     out << ' ' << r.BaselineMegabytes << ' ' << r.PeakMegabytes << ' ' << r.Boxes << '\n';
     return out.str();
 }
@@ -93,7 +87,7 @@ bool Deserialize(const std::string& text, TResult* r) {
     std::string word;
     in >> word >> r->Count >> r->Loaded >> r->OpenSeconds >> r->LoadEntriesSeconds >> r->RowsSeconds;
     for (double& s : r->SortSeconds) in >> s;
-    in >> r->SelectSeconds >> r->DueCount >> r->ScanSeconds >> r->ScanCount >> r->ScanDone;
+    in >> r->SelectSeconds >> r->DueCount;
     in >> r->BaselineMegabytes >> r->PeakMegabytes >> r->Boxes;
     return word == "result" && !in.fail();
 }
@@ -158,20 +152,6 @@ int RunOne(unsigned count) {
     }
     languages.LoadStrings();
     tw::SetLanguages(&languages);
-
-    // What "tagwacht-cli due" does instead of opening and loading: the quick selection straight
-    // from the folder's files, on the same day and with the same options as the selection below.
-    {
-        tw::TFixedClock day(*tw::EncodeDate(2025, 12, 20) + 0.5);
-        tw::SetClock(&day);
-        start = Clock::now();
-        size_t lines = 0;
-        result.ScanDone = tw::ScanDueFolder(dir.Path(), files.RemIni, DailyOptions(), false,
-                                            [&](const tw::TDueLine&) { ++lines; }) == tw::TDueScan::Done;
-        result.ScanSeconds = SecondsSince(start);
-        result.ScanCount = lines;
-        tw::SetClock(nullptr);
-    }
 
     tw::TTWEntries entries;
     start = Clock::now();
@@ -260,12 +240,6 @@ void PrintGoals(const TResult& r) {
     std::printf("  %-24s %9.3f s    goal < %.1f s     %s   (%zu due on 20.12.2025)\n", "select due entries",
                 r.SelectSeconds, kSelectGoalSeconds, tw::bench::Verdict(r.SelectSeconds < kSelectGoalSeconds),
                 r.DueCount);
-    std::printf("  %-24s %9.3f s    goal < %.1f s     %s   (%zu lines, %s)\n", "quick due selection",
-                r.ScanSeconds, kSelectGoalSeconds,
-                tw::bench::Verdict(r.ScanDone && r.ScanSeconds < kSelectGoalSeconds), r.ScanCount,
-                !r.ScanDone                 ? "fell back to loading"
-                : r.ScanCount == r.DueCount ? "same count"
-                                            : "COUNT DIFFERS");
     std::printf("  %-24s %9.1f MB   goal < %.0f MB    %s\n", "peak memory", r.PeakMegabytes,
                 kPeakGoalMegabytes, tw::bench::Verdict(r.PeakMegabytes < kPeakGoalMegabytes));
 }

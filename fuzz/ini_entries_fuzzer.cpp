@@ -1,17 +1,18 @@
 // The program's own data files as it reads them: the INI store's parse and reads, the typed
 // self-repairing reads, the entry load from the data folder and from the unpacked files of an
-// archive, and the quick reads of "tagwacht-cli due" and "list", which must give exactly what
-// the full load gives. Input: entries.ini, eoptions.ini and rem.ini, joined by the part separator.
+// archive. The entry parser must give what reading every key through the typed reads gives,
+// with the same repairs and reports, and a load must leave nothing for the next one to repair.
+// Input: entries.ini, eoptions.ini and rem.ini, joined by the part separator.
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "core/entries/entries.h"
-#include "core/entries/list_scan.h"
+#include "core/entries/entry_files.h"
+#include "core/entries/entry_parse.h"
 #include "core/entries/list_view.h"
 #include "core/ini/typed_reads.h"
 #include "core/options/options.h"
-#include "core/reminders/due_fast.h"
 #include "core/reminders/reminder_text.h"
 #include "core/text/files.h"
 #include "fuzz_support.h"
@@ -29,8 +30,9 @@ void Fail(const char* what) {
 void ReadStore(std::string_view text) {
     TIniStore store;
     store.Parse(std::string(text));
+    std::vector<TIniStore::TValue> values;
     for (const std::string& section : store.ReadSections()) {
-        store.SectionText(section);
+        store.ReadValues(section, &values);
         store.ReadSectionLines(section);
         for (const std::string& key : store.ReadSection(section)) {
             store.FindValue(section, key);
@@ -38,7 +40,7 @@ void ReadStore(std::string_view text) {
             store.ReadBool(section, key, true);
         }
     }
-    store.ForEachSectionText([](std::string_view, std::optional<std::string_view>) { return true; });
+    store.ForEachSectionValues([](std::string_view, const std::vector<TIniStore::TValue>&) { return true; });
     store.LowestFreeNumber();
     std::string written = store.ToText();
     TIniStore again;
@@ -73,48 +75,103 @@ void ShowEntries(const TTWEntries& entries, const TIniStore& entries_ini) {
     }
 }
 
-// The file texts of the data folder, to show that the quick reads change nothing.
-std::string FolderTexts(const std::string& data_dir) {
-    std::string texts;
-    for (const char* name : {"/entries.ini", "/eoptions.ini", "/rem.ini"}) {
-        std::string bytes;
-        ReadFileBytes(data_dir + name, &bytes, nullptr);
-        texts += bytes + '\0';
+// An entry read key by key through the typed reads, in the order and with the repairs of the
+// program's reading of an entry: what the parser and its repair step must give.
+TTWEntry ReadKeyByKey(int id, TIniStore& e, TIniStore& r) {
+    TTWEntry entry;
+    entry.Id = id;
+    const std::string s = std::to_string(id);
+    entry.Name = ReadStringChecked(e, s, "Name", 255);
+    entry.Date = ReadDateChecked(e, s, "Date");
+    entry.EMail = ReadStringChecked(e, s, "EMail", 255);
+    entry.Remark = ReadStringChecked(e, s, "Remark", 255);
+    entry.UserEvent = ReadStringChecked(e, s, "UserEvent", 255);
+    if (e.FindValue(s, "Image"))
+        entry.Image = ReadStringChecked(e, s, "Image", 255);
+    else
+        e.WriteString(s, "Image", "");
+    entry.Event = ReadIntegerChecked(e, s, "Event", -1, -1);
+    if (entry.Event < 0 || entry.Event > 2) {
+        entry.Event = 0;
+        e.WriteInteger(s, "Event", 0);
+        ShowError("event");
     }
-    return texts;
+    entry.Sex = ReadIntegerChecked(e, s, "Sex", -1, -1);
+    if (entry.Sex < 0 || entry.Sex > 2) {
+        entry.Sex = 0;
+        e.WriteInteger(s, "Sex", 0);
+    }
+    entry.EmailTo = ReadStringChecked(e, s, "EMAIL_to", 255);
+    entry.EmailFrom = ReadStringChecked(e, s, "EMAIL_from", 255);
+    entry.EmailText = ReadStringChecked(e, s, "EMAIL_text", 100000);
+    if (e.ValueExists(s, "EMAIL_subject")) entry.EmailSubject = ReadStringChecked(e, s, "EMAIL_subject", 255);
+    entry.EmailOnly = ReadBoolChecked(e, s, "EMAIL_only");
+    entry.NetSendServer = e.ReadString(s, "NetSendServer", "");
+    entry.NetSendRecp = e.ReadString(s, "NetSendRecp", "");
+    entry.RememberOptions = ReadRememberOptions(r, s);
+    entry.RememberTimes = ReadRememberTimes(r, s);
+    return entry;
 }
 
-// The quick reads of "tagwacht-cli due" and "list" straight from the folder's files change
-// nothing and show nothing; when they answer at all, they give what the full load gives.
-void CompareQuickReads(const std::string& data_dir, bool once_day) {
-    TTWOptions options;
-    options.RememberTimes = {rtD0, rtD1, rtD7};
-    std::vector<TDueLine> quick, full;
-    std::vector<TListRow> quick_rows;
-    bool listed = false;
-    {
-        TTWIniFiles files;
-        if (!files.Open(data_dir, nullptr, TEntryFiles::Deferred)) return;
-        const std::string before = FolderTexts(data_dir);
-        const int boxes = SilentMessages().Boxes;
-        TDueScan scan = ScanDueFolder(data_dir, files.RemIni, options, once_day,
-                                      [&](const TDueLine& line) { quick.push_back(line); });
-        listed = ScanListRows(data_dir, [&](const TListRow& row) { quick_rows.push_back(row); });
-        if (SilentMessages().Boxes != boxes) Fail("A quick read showed a message");
-        if (FolderTexts(data_dir) != before) Fail("A quick read changed the files");
-        if (listed != (scan == TDueScan::Done)) Fail("The quick due and list reads disagree on the folder");
-        if (scan == TDueScan::NeedsFullRead) {
-            if (!quick.empty() || !quick_rows.empty()) Fail("A quick read gave lines and then asked for the full read");
-            return;
-        }
+bool SameEntry(const TTWEntry& a, const TTWEntry& b) {
+    return a.Id == b.Id && a.Name == b.Name && a.Date == b.Date && a.EMail == b.EMail && a.Remark == b.Remark &&
+           a.UserEvent == b.UserEvent && a.Image == b.Image && a.Event == b.Event && a.Sex == b.Sex &&
+           a.EmailTo == b.EmailTo && a.EmailFrom == b.EmailFrom && a.EmailText == b.EmailText &&
+           a.EmailSubject == b.EmailSubject && a.EmailOnly == b.EmailOnly && a.NetSendServer == b.NetSendServer &&
+           a.NetSendRecp == b.NetSendRecp && a.RememberOptions == b.RememberOptions &&
+           a.RememberTimes == b.RememberTimes;
+}
+
+// The parser and its repair step against the typed reads, on two copies of the same stores: the
+// same entry, the same files afterwards, as many reports, and "clean" exactly when the typed
+// reads neither repair nor report.
+void CompareParserWithTypedReads(std::string_view entries_text, std::string_view options_text) {
+    TIniStore parsed_e, parsed_r, keyed_e, keyed_r;
+    if (!parsed_e.Parse(std::string(entries_text)) || !parsed_r.Parse(std::string(options_text)) ||
+        !keyed_e.Parse(std::string(entries_text)) || !keyed_r.Parse(std::string(options_text)))
+        return;
+    std::vector<TIniStore::TValue> values, reminder_values;
+    std::vector<std::string> sections = parsed_e.ReadSections();
+    for (size_t i = 0; i < sections.size() && i < 16; ++i) {
+        int id = 0;
+        if (std::sscanf(sections[i].c_str(), "%d", &id) != 1 || std::to_string(id) != sections[i] || id < 0) continue;
+        parsed_e.ReadValues(sections[i], &values);
+        const bool has_reminders = parsed_r.ReadValues(sections[i], &reminder_values);
+        TParsedEntry parsed;
+        ParseEntry(id, values, has_reminders ? &reminder_values : nullptr, &parsed);
+        const bool clean = parsed.Clean();
+        const std::string keyed_before = keyed_e.ToText() + '\0' + keyed_r.ToText();
+        int boxes = SilentMessages().Boxes;
+        if (!clean) RepairEntry(parsed, parsed_e, parsed_r);
+        const int parsed_boxes = SilentMessages().Boxes - boxes;
+        boxes = SilentMessages().Boxes;
+        const TTWEntry keyed = ReadKeyByKey(id, keyed_e, keyed_r);
+        const int keyed_boxes = SilentMessages().Boxes - boxes;
+        const bool keyed_acted = keyed_boxes > 0 || keyed_e.ToText() + '\0' + keyed_r.ToText() != keyed_before;
+        if (!SameEntry(parsed.Entry, keyed)) Fail("The parser read another entry than the typed reads");
+        if (parsed_boxes != keyed_boxes) Fail("The repair reported other than the typed reads");
+        if (parsed_e.ToText() != keyed_e.ToText() || parsed_r.ToText() != keyed_r.ToText())
+            Fail("The repair changed the files other than the typed reads");
+        // The typed reads of a missing key may write what is there already; the parser must
+        // still call an entry clean only when they neither report nor change anything.
+        if (clean && keyed_acted) Fail("The parser called an entry clean that the typed reads repair");
     }
-    TTWIniFiles files;
-    if (!files.Open(data_dir, nullptr)) return;
-    TTWEntries entries;
-    entries.LoadEntries(files);
-    if (quick_rows != ListRows(entries)) Fail("The quick list read gave other rows than the full load");
-    SelectDueLines(entries, files, options, once_day, [&](const TDueLine& line) { full.push_back(line); });
-    if (quick != full) Fail("The quick due read selected other lines than the full load");
+}
+
+// A load repairs what it finds; loading again finds nothing more to repair or report.
+void LoadTwice(TCoreSession& session) {
+    // An invalid entry stops the load (and the program) after moving it out of the files.
+    if (!session.Entries.LoadEntries(session.IniFiles)) return;
+    const int boxes = SilentMessages().Boxes;
+    const std::string before = session.IniFiles.EntriesIni.ToText() + '\0' + session.IniFiles.EOptionsIni.ToText();
+    TTWEntries again;
+    again.LoadEntries(session.IniFiles);
+    if (SilentMessages().Boxes != boxes ||
+        session.IniFiles.EntriesIni.ToText() + '\0' + session.IniFiles.EOptionsIni.ToText() != before)
+        Fail("A second load repaired or reported what the first had left");
+    if (again.Count() != session.Entries.Count()) Fail("A second load read another number of entries");
+    for (size_t i = 0; i < again.Count(); ++i)
+        if (!SameEntry(again[i], session.Entries[i])) Fail("A second load read another entry");
 }
 
 }  // namespace
@@ -148,9 +205,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     WriteInput("data/entries.ini", entries_text);
     WriteInput("data/eoptions.ini", options_text);
     WriteInput("data/rem.ini", rem_text);
-    CompareQuickReads(session.DataDir, size % 2 == 1);
+    CompareParserWithTypedReads(entries_text, options_text);
     if (session.IniFiles.Open(session.DataDir, nullptr)) {
-        session.Entries.LoadEntries(session.IniFiles);
+        LoadTwice(session);
         ShowEntries(session.Entries, session.IniFiles.EntriesIni);
         TTWEntries::NextFreeId(session.IniFiles.EntriesIni);
     }

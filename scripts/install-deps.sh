@@ -14,7 +14,7 @@ packages=(
     qt6-base-dev libgl-dev libx11-dev libqt6svg6
     qt6-multimedia-dev qt6-speech-dev qt6-speech-flite-plugin qt6-declarative-dev
     dbus-daemon pulseaudio
-    poppler-utils xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core
+    poppler-utils qpdf xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core
     dpkg-dev fakeroot file lintian desktop-file-utils appstream groff-base man-db
 )
 

@@ -3,12 +3,10 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QThread>
 #include <string>
 
 #include "app/information_switches.h"
 #include "app/startup.h"
-#include "core/app/heap_pages.h"
 #include "core/app/paths.h"
 #include "core/languages/languages.h"
 #include "core/text/messages.h"
@@ -24,8 +22,6 @@ int main(int argc, char** argv) {
     using namespace tw;
     // --help and --version answer before the application object wants a display.
     if (const std::optional<int> status = AnswerInformationSwitches(argc, argv)) return *status;
-    RunWithHugePageHeap(argv);
-    ShareTheMainHeap();
     // A restart waits for the old instance's end before the one-instance rule looks.
     const bool previous_ended = WaitForPreviousInstance();
     TTagwachtApplication application(argc, argv);

@@ -3,11 +3,8 @@
 #include <cstdlib>
 
 #include <QFileInfo>
-#include <QThread>
 
 #include "core/app/paths.h"
-#include "core/app/process_age.h"
-#include "core/entries/entry_preload.h"
 #include "core/languages/languages.h"
 #include "core/languages/text_ids.h"
 #include "core/text/messages.h"
@@ -35,7 +32,6 @@ namespace tw {
 namespace {
 
 constexpr int kHandOverTimeoutMs = 5000;
-constexpr long long kStartupWaitMs = 300;
 
 // Archive paths among the arguments (the desktop opens .twf files with the program).
 QStringList ArchiveArguments(const QStringList& arguments) {
@@ -55,14 +51,9 @@ int RunDesktopProgram(QApplication& application, const QStringList& arguments) {
     settings.ExecutablePath = QCoreApplication::applicationFilePath().toStdString();
     settings.FirstArgumentIsAutostart =
         arguments.size() > 1 && arguments.at(1) == QStringLiteral("autostart");
-    // The start waits a moment (an instance that is ending gets to let go of the folder); the two
-    // big files are read and the entries loaded meanwhile, and taken only if nothing changed the
-    // files in between and loading them needs no repair and no message.
-    TEntryPreload preload(settings.DataDir);
-    settings.Preload = &preload;
-    // The wait counts from the launch, so that starting anew with the huge-page heap and making
-    // the application object use up part of it instead of adding to it.
-    QThread::msleep(static_cast<unsigned long>(MsLeftSinceLaunch(kStartupWaitMs)));
+    // An instance that is ending (a quick second start) gets a moment to let go of the folder
+    // before the one-instance rule looks; a start with nobody there waits for nothing.
+    WaitForEndingInstance(settings.DataDir);
     const bool start_hidden = HasSwitch(arguments, QStringLiteral("autostart"));
     const QStringList archives = ArchiveArguments(arguments);
 

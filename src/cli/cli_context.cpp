@@ -31,14 +31,7 @@ int UsageError(const std::string& message) {
     return kExitUsage;
 }
 
-bool LoadAll(TCoreSession& session) {
-    std::string error;
-    if (!session.IniFiles.OpenEntryFiles(&error)) {
-        Fail(error);
-        return false;
-    }
-    return session.Entries.LoadEntries(session.IniFiles);
-}
+bool LoadAll(TCoreSession& session) { return session.Entries.LoadEntries(session.IniFiles); }
 
 void WriteFirstStartOptions(TCoreSession& session) {
     if (session.ReadOnly()) return;

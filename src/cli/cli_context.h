@@ -8,7 +8,12 @@
 namespace tw::cli {
 
 /// Exit status of the command-line front end.
-enum TExit : int { kExitOk = 0, kExitFailed = 1, kExitUsage = 2 };
+enum TExit : int {
+    kExitOk = 0,
+    kExitFailed = 1,
+    kExitUsage = 2,
+    kExitMailNotSent = 3,  ///< remind: every mark is written, but a mail was not sent or is in doubt
+};
 
 /// Message boxes become lines on standard error; questions are answered "No" (nothing is asked
 /// without a screen); a fatal error ends the process with status 1.
@@ -24,8 +29,7 @@ int Fail(const std::string& message);
 /// Reports a wrong use of a command on standard error and returns kExitUsage.
 int UsageError(const std::string& message);
 
-/// Reads entries.ini and eoptions.ini, which the commands leave unread at the start, and loads
-/// the entries; false after telling why.
+/// Loads the entries as the desktop program loads them; false when an invalid entry stopped it.
 bool LoadAll(TCoreSession& session);
 
 /// On a folder whose options.ini was never set up (no "OptionsSet"), writes the first-start

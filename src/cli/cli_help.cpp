@@ -71,8 +71,13 @@ const TCommandHelp kCommands[] = {
      "those the desktop program writes: with \"Remind only once a day\" on in the options, the\n"
      "two never remind of the same day twice. This is the command for a daily job\n"
      "(systemctl --user enable --now tagwacht-remind.timer).\n"
+     "A mail that an earlier run may not have sent (it ended before the mail was tried) is\n"
+     "reported on standard error, and not sent again.\n"
      "\n"
-     "  --now  ignore the once-a-day rule\n"},
+     "  --now  ignore the once-a-day rule\n"
+     "\n"
+     "Exit status 3: every mark was written, but a mail was not sent or may not have been\n"
+     "sent (the lines on standard error say which), so that the job shows as failed.\n"},
     {"import", "import FILE [--fields CODES] [--skip-first-line] [--mail none|1|2|3] [--remark CODE]",
      "adds the entries of a file",
      "Adds the entries of FILE; the kind of file comes from its extension:\n"
@@ -233,7 +238,7 @@ std::string UsageText() {
         "\"tagwacht-cli help COMMAND\" tells the command's options and codes.\n"
         "The data folder is --data-dir, else TAGWACHT_DATA_DIR, else savedir.txt in the program\n"
         "folder, else $XDG_DATA_HOME/Tagwacht (~/.local/share/Tagwacht).\n"
-        "Exit status: 0 success, 1 the command failed, 2 wrong use.\n";
+        "Exit status: 0 success, 1 the command failed, 2 wrong use, 3 (remind) a mail not sent.\n";
     return text;
 }
 

@@ -14,11 +14,11 @@ namespace tw::cli {
 namespace {
 
 // The commands that need nothing but the core's own code.
-const TCliCommand kLeanCommands[] = {{"show", RunShow, TDataAccess::ReadIfBusy, TEntryFiles::Deferred},
-                                     {"list", RunList, TDataAccess::ReadIfBusy, TEntryFiles::Deferred},
+const TCliCommand kLeanCommands[] = {{"show", RunShow, TDataAccess::ReadIfBusy},
+                                     {"list", RunList, TDataAccess::ReadIfBusy},
                                      {"add", RunAdd, TDataAccess::Write},
                                      {"delete", RunDelete, TDataAccess::Write},
-                                     {"due", RunDue, TDataAccess::ReadIfBusy, TEntryFiles::Deferred}};
+                                     {"due", RunDue, TDataAccess::ReadIfBusy}};
 
 }  // namespace
 
@@ -108,7 +108,7 @@ int RunCommandLine(int argc, char** argv, std::span<const TCliCommand> more_comm
     if (data_dir.empty()) data_dir = ChooseDataDir(program_dir);
     TCoreSession session;
     std::string error;
-    if (!session.Open(program_dir, data_dir, &error, found->Access, found->EntryFiles)) return Fail(error);
+    if (!session.Open(program_dir, data_dir, &error, found->Access)) return Fail(error);
     WriteFirstStartOptions(session);
     const int status = found->Run(session, rest);
     // The calendar file follows what the command changed; a failure there is said, but it was

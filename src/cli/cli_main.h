@@ -13,8 +13,6 @@ struct TCliCommand {
     const char* Name;
     int (*Run)(TCoreSession& session, const std::vector<std::string>& words);
     TDataAccess Access;  ///< reading commands work on the files as they are while another writes
-    /// Deferred for a command that reads entries.ini and eoptions.ini itself when it can.
-    TEntryFiles EntryFiles = TEntryFiles::Load;
 };
 
 /// Reads the global options and the command and runs it on the data folder. --help, --version,

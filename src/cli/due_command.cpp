@@ -7,8 +7,9 @@
 #include "cli/reminder_commands.h"
 #include "cli/selection.h"
 #include "core/app/paths.h"
-#include "core/reminders/due_fast.h"
 #include "core/reminders/due_selection.h"
+#include "core/reminders/reminder_text.h"
+#include "core/text/clock.h"
 
 namespace tw::cli {
 
@@ -43,16 +44,15 @@ int RunDue(TCoreSession& session, const std::vector<std::string>& words) {
     bool once_day = false;
     int status = kExitOk;
     if (!PrepareSelection(session, words, &options, &once_day, &status)) return status;
-    // The daily job on a large folder reads only what the selection needs; a folder with
-    // something to repair or report is loaded whole, as the desktop program loads it.
-    auto print = [](const TDueLine& line) { PrintRow({std::to_string(line.Id), line.Name, line.Sentence}); };
-    if (ScanDueFolder(session.DataDir, session.IniFiles.RemIni, options, once_day, print) ==
-        TDueScan::NeedsFullRead) {
-        std::string error;
-        if (!session.IniFiles.OpenEntryFiles(&error)) return Fail(error);
-        if (!session.Entries.LoadEntries(session.IniFiles)) return kExitFailed;
-        SelectDueLines(session.Entries, session.IniFiles, options, once_day, print);
-    }
+    TFrozenNow one_moment;
+    TTWEntries due;
+    // Entry by entry as they are read: only the due ones are kept.
+    if (!ForEachEntry(session.IniFiles, [&](const TTWEntry& entry) {
+            if (DueVerdictOf(entry, session.IniFiles, options, once_day).Due) due.Append(entry);
+        }))
+        return kExitFailed;
+    for (size_t i = 0; i < due.Count(); ++i)
+        PrintRow({std::to_string(due[i].Id), due[i].Name, ReminderSentence(due[i], session.IniFiles.EntriesIni)});
     return WriteBack(session);
 }
 

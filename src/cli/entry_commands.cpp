@@ -6,10 +6,8 @@
 #include "cli/cli_args.h"
 #include "cli/cli_context.h"
 #include "core/entries/entry_files.h"
-#include "core/entries/entry_scan.h"
 #include "core/entries/entry_texts.h"
 #include "core/entries/entry_validation.h"
-#include "core/entries/list_scan.h"
 #include "core/entries/list_view.h"
 #include "core/operations/entry_operations.h"
 #include "core/text/clock.h"
@@ -58,18 +56,7 @@ const TTWEntry* EntryOfCommand(TCoreSession& session, const std::vector<std::str
 
 int RunShow(TCoreSession& session, const std::vector<std::string>& words) {
     int status = kExitOk;
-    // A clean folder gives the one entry straight from its files; anything else (a wrong use,
-    // a folder to repair) goes the way of every command that names an entry.
-    TTWEntry scanned;
-    const TTWEntry* entry = nullptr;
-    if (std::optional<int> id = words.size() == 1 ? ParseInt(words[0]) : std::nullopt) {
-        switch (ScanEntry(session.DataDir, *id, scanned)) {
-        case TEntryScan::Found: entry = &scanned; break;
-        case TEntryScan::Missing: return Fail("no entry with id " + words[0]);
-        case TEntryScan::NeedsFullRead: break;
-        }
-    }
-    if (!entry) entry = EntryOfCommand(session, words, "usage: show ID", &status);
+    const TTWEntry* entry = EntryOfCommand(session, words, "usage: show ID", &status);
     if (!entry) return status;
 
     TFrozenNow one_moment;
@@ -126,11 +113,6 @@ int RunList(TCoreSession& session, const std::vector<std::string>& words) {
         }
         std::fputc('\n', stdout);
     };
-    // A clean folder is read straight from its files; a folder with something to repair or
-    // report is loaded whole, as the desktop program loads it.
-    const bool scanned = column ? ScanSortedListRows(session.DataDir, *column, args.Has("--ctrl"), print)
-                                : ScanListRows(session.DataDir, print);
-    if (scanned) return WriteBack(session);
     if (!LoadAll(session)) return kExitFailed;
     std::vector<TListRow> rows = ListRows(session.Entries);
     if (column) {

@@ -6,7 +6,7 @@
 #include "cli/cli_args.h"
 #include "cli/cli_context.h"
 #include "core/app/paths.h"
-#include "core/entries/list_scan.h"
+#include "core/entries/entries.h"
 #include "core/importexport/archive.h"
 #include "core/importexport/birthday2000.h"
 #include "core/importexport/contacts_import.h"
@@ -22,6 +22,7 @@
 #include "core/languages/languages.h"
 #include "core/languages/text_ids.h"
 #include "core/options/options.h"
+#include "core/text/clock.h"
 #include "core/text/text_helpers.h"
 #include "report/pdf_report.h"
 
@@ -91,29 +92,19 @@ int ReportCsvExport(TCsvExportResult result, const std::string& error) {
     return FailWith(kTextExportFailed, error);
 }
 
-// The PDF report of the whole list, in collection order. A clean folder is read straight from its
-// files, row by row while the report is drawn, so the entries are never all in memory; anything
-// else is loaded whole, as the desktop program loads it, which repairs and reports.
+// The PDF report of the whole list, in collection order, drawn row by row as the entries are
+// read, so that they are never all in memory.
 int ExportPdfReport(TCoreSession& session, const std::string& file) {
     // The report is drawn with Qt Gui, off-screen.
     if (!EnsureGuiApplication()) return Fail(GetText(kTextExportFailed));
-    bool scanned = true;
+    bool read = true;
     const TPdfRowSource rows = [&](const std::function<void(const TPdfTab&)>& visit) {
-        TPdfTab tab;
-        scanned = ScanListRows(session.DataDir, [&](const TListRow& row) {
-            // The list's columns: id, name, date, event, age, next time, e-mail, remark.
-            constexpr int kListColumnOf[kReportColumns] = {1, 2, 4, 5, 3, 6, 7};
-            for (int column = 0; column < kReportColumns; ++column)
-                tab[static_cast<size_t>(column)] = row[static_cast<size_t>(kListColumnOf[column])];
-            visit(tab);
-        });
-        return scanned;
+        TFrozenNow one_moment;
+        read = ForEachEntry(session.IniFiles, [&](const TTWEntry& entry) { visit(ReportRow(entry)); });
+        return read;
     };
-    bool written = RenderPdfReport(WithPdfExtension(file), rows);
-    if (!scanned) {
-        if (!LoadAll(session)) return kExitFailed;
-        written = ExportPDF(session, file, CollectionIds(session));
-    }
+    const bool written = RenderPdfReport(WithPdfExtension(file), rows);
+    if (!read) return kExitFailed;
     return Report(written, written ? kTextExportDone : kTextExportFailed);
 }
 

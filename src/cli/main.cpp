@@ -10,16 +10,12 @@
 
 #include "cli/cli_context.h"
 #include "cli/cli_main.h"
-#include "core/app/heap_pages.h"
 #include "core/app/paths.h"
 
 namespace {
 
 int HandOverToFullCommandLine(const std::string& command, char** argv) {
     const std::string full = tw::ExecutableDir() + "/tagwacht-cli-full";
-    // The imports and the reminders load the whole list; the new image starts with the heap they
-    // want. The exports read the list row by row, where huge pages would only cost memory.
-    if (command != "export") tw::PrepareHugePageHeap();
     execv(full.c_str(), argv);
     std::fprintf(stderr, "tagwacht-cli: the command \"%s\" needs %s: %s\n", command.c_str(), full.c_str(),
                  std::strerror(errno));

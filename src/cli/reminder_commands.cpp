@@ -69,7 +69,9 @@ int RunRemind(TCoreSession& session, const std::vector<std::string>& words) {
                      name.c_str());
     if (!outcome.MarksSaved) return Fail(GetText(kTextMarksNotSaved) + " " + outcome.Error);
     status = WriteBack(session);
-    return status == kExitOk && !all_sent ? kExitFailed : status;
+    // A daily job (systemd, cron) must notice a mail that did not go out, or may not have.
+    const bool mails_missing = !all_sent || !outcome.MailsInDoubt.empty();
+    return status == kExitOk && mails_missing ? kExitMailNotSent : status;
 }
 
 }  // namespace tw::cli

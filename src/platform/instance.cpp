@@ -5,9 +5,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+
+#include "core/app/data_lock.h"
 
 namespace tw {
 
@@ -112,6 +116,30 @@ int CountRunningInstances(const QString& executable_name, const QString& proc_ro
 
 bool IsAlreadyRunning(const QString& proc_root) {
     return CountRunningInstances(QString::fromLatin1(kProgramExecutableName), proc_root) > 1;
+}
+
+bool DataFolderBusy(const std::string& data_dir) {
+    // Taking the lock for a moment tells whether another process holds it.
+    TDataFolderLock probe;
+    return probe.Acquire(data_dir, 0, nullptr) == TDataFolderLock::TResult::Busy;
+}
+
+bool WaitWhileBusy(const std::function<bool()>& busy, std::chrono::milliseconds wait, const TWaitClock& clock) {
+    constexpr std::chrono::milliseconds kPoll{10};
+    const auto deadline = clock.Now() + wait;
+    while (busy()) {
+        const auto now = clock.Now();
+        if (now >= deadline) return false;
+        clock.Sleep(std::min(kPoll, std::chrono::ceil<std::chrono::milliseconds>(deadline - now)));
+    }
+    return true;
+}
+
+bool WaitForEndingInstance(const std::string& data_dir) {
+    const TWaitClock clock{[] { return std::chrono::steady_clock::now(); },
+                           [](std::chrono::milliseconds span) { std::this_thread::sleep_for(span); }};
+    return WaitWhileBusy([&] { return IsAlreadyRunning() || DataFolderBusy(data_dir); },
+                         kEndingInstanceWait, clock);
 }
 
 }  // namespace tw

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <chrono>
+#include <functional>
+#include <string>
 
 namespace tw {
 
@@ -32,5 +35,28 @@ int CountRunningInstances(const QString& executable_name = QString::fromLatin1(k
 /// True when more than one process of the current user runs as "tagwacht" (this process is
 /// one of them).
 bool IsAlreadyRunning(const QString& proc_root = QStringLiteral("/proc"));
+
+/// How long a start gives an instance that is ending before the one-instance rule looks.
+inline constexpr std::chrono::milliseconds kEndingInstanceWait{300};
+
+/// Waits while another instance runs or another process holds the data folder's lock, at most
+/// kEndingInstanceWait: an instance that is ending (a quick second start, the one a change of
+/// language replaces) gets that long to let go. A start with neither goes on at once. True when
+/// neither is there any more.
+bool WaitForEndingInstance(const std::string& data_dir);
+
+/// True when another process holds the data folder's lock (a folder that cannot be locked at all
+/// has nobody to wait for).
+bool DataFolderBusy(const std::string& data_dir);
+
+/// The clock and the sleep a wait runs on; tests give their own.
+struct TWaitClock {
+    std::function<std::chrono::steady_clock::time_point()> Now;
+    std::function<void(std::chrono::milliseconds)> Sleep;
+};
+
+/// Asks busy at once and then every few milliseconds, until it says no or wait has passed.
+/// True when busy said no.
+bool WaitWhileBusy(const std::function<bool()>& busy, std::chrono::milliseconds wait, const TWaitClock& clock);
 
 }  // namespace tw

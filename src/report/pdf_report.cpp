@@ -1,6 +1,5 @@
 #include "report/pdf_report.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
@@ -11,11 +10,10 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <utility>
 
-#include "report/pdf_glyph_writer.h"
-#include "report/pdf_info.h"
-#include "report/report_canvas.h"
+#include "core/text/clock.h"
 
 namespace tw {
 namespace {
@@ -42,16 +40,14 @@ constexpr double kTabGap = 0.1;
 constexpr int kFirstLine = 3;
 constexpr int kPageBreakLine = 51;
 
-TPdfInfo ReportInfo() { return {"", kMaker, kReportTitle, kMaker, kMaker}; }
-
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 // The report routine: draws the title and headings, then the rows it is given one after
 // another, as a line printer would, advancing line by line in the current font.
 class TPdfExport {
   public:
-    explicit TPdfExport(TReportCanvas& canvas)
-        : canvas_(canvas), dpi_(canvas.MetricsDevice().logicalDpiX()), headings_(PdfHeadings()) {}
+    TPdfExport(QPainter& painter, QPdfWriter& writer)
+        : painter_(painter), writer_(writer), dpi_(writer.resolution()), headings_(PdfHeadings()) {}
 
     void DrawTitle() {
         y_ = Inch(kTopMargin);
@@ -73,7 +69,7 @@ class TPdfExport {
         // A page is begun only for a row that needs it: a full page after the last row gets no
         // page of headings alone.
         if (line_ >= kPageBreakLine) {
-            if (!canvas_.NewPage()) ok_ = false;
+            if (!writer_.newPage()) ok_ = false;
             y_ = Inch(kTopMargin);
             SetFont(9, false, true);
             NewLine();
@@ -92,109 +88,68 @@ class TPdfExport {
     double Inch(double inches) const { return inches * dpi_; }
 
     void SetFont(double points, bool bold = false, bool underline = false) {
-        font_ = QFont(QString::fromLatin1(kPdfFontFamily));
-        font_.setStyleHint(QFont::SansSerif);
-        font_.setPointSizeF(points);
-        font_.setBold(bold);
-        font_.setUnderline(underline);
-        canvas_.SetFont(font_);
-        QFontMetricsF metrics(font_, &canvas_.MetricsDevice());
+        QFont font(QString::fromLatin1(kPdfFontFamily));
+        font.setStyleHint(QFont::SansSerif);
+        font.setPointSizeF(points);
+        font.setBold(bold);
+        font.setUnderline(underline);
+        painter_.setFont(font);
+        metrics_.emplace(font, &writer_);
         // The line counts per page are fixed, so a substitute font with a taller line must not
         // push the last rows off the page.
-        line_height_ = std::min(metrics.lineSpacing(), points * 1.2 / 72.0 * dpi_);
+        line_height_ = std::min(metrics_->lineSpacing(), points * 1.2 / 72.0 * dpi_);
     }
 
     void NewLine() { y_ += line_height_; }
 
     void PrintCenter(const std::string& text, double centre) {
-        QFontMetricsF metrics(font_, &canvas_.MetricsDevice());
-        canvas_.DrawText(centre - metrics.horizontalAdvance(Q(text)) / 2, y_, text, 0);
+        const QString shown = Q(text);
+        painter_.drawText(QPointF(centre - metrics_->horizontalAdvance(shown) / 2, y_), shown);
     }
 
     void PrintTabs(const TPdfTab& texts) {
-        const double page_right = canvas_.MetricsDevice().width() - Inch(kRightMargin);
+        const double page_right = writer_.width() - Inch(kRightMargin);
         for (int column = 0; column < kReportColumns; ++column) {
+            const std::string& text = texts[column];
+            if (text.empty()) continue;
             const double left = Inch(kTabs[column].Position);
             double right = std::min(left + Inch(kTabs[column].Width), page_right);
             if (column + 1 < kReportColumns)
                 right = std::min(right, Inch(kTabs[column + 1].Position - kTabGap));
-            canvas_.DrawText(left, y_, texts[column], right - left);
+            painter_.drawText(QPointF(left, y_), metrics_->elidedText(Q(text), Qt::ElideRight, right - left));
         }
     }
 
-    TReportCanvas& canvas_;
+    QPainter& painter_;
+    QPdfWriter& writer_;
     double dpi_;
     const TReportRow& headings_;
+    std::optional<QFontMetricsF> metrics_;  // of the current font, on the writer
     int line_ = 0;
     bool ok_ = true;
-    QFont font_;
     double y_ = 0;  // base line of the current line
     double line_height_ = 0;
 };
 
-// Draws with QPainter on a QPdfWriter.
-class TPainterCanvas : public TReportCanvas {
-  public:
-    TPainterCanvas(QPainter& painter, QPdfWriter& writer) : painter_(painter), writer_(writer) {}
-
-    QPaintDevice& MetricsDevice() override { return writer_; }
-    void SetFont(const QFont& font) override { painter_.setFont(font); }
-    void DrawText(double x, double y, const std::string& text, double max_width) override {
-        QString shown = Q(text);
-        if (max_width > 0)
-            shown = QFontMetricsF(painter_.font(), &writer_).elidedText(shown, Qt::ElideRight, max_width);
-        painter_.drawText(QPointF(x, y), shown);
-    }
-    bool NewPage() override { return writer_.newPage(); }
-
-  private:
-    QPainter& painter_;
-    QPdfWriter& writer_;
-};
-
-// The report drawn by QPdfWriter into memory; empty on failure.
-QByteArray DrawPdf(const TPdfRowSource& rows) {
-    QBuffer buffer;
-    if (!buffer.open(QIODevice::WriteOnly)) return {};
-    {
-        QPdfWriter writer(&buffer);
-        writer.setCreator(QString::fromLatin1(kMaker));
-        writer.setTitle(QString());
-        if (!writer.setPageOrientation(QPageLayout::Landscape)) return {};
-        if (!writer.setPageMargins(QMarginsF(0, 0, 0, 0))) return {};
-        QPainter painter;
-        if (!painter.begin(&writer)) return {};
-        TPainterCanvas canvas(painter, writer);
-        TPdfExport report(canvas);
-        report.DrawTitle();
-        const bool drawn = rows([&](const TPdfTab& row) { report.DrawRow(row); }) && report.Ok();
-        if (!painter.end() || !drawn) return {};
-    }
-    return buffer.data();
+// Draws the report with QPdfWriter into the device; false on any failure.
+bool DrawPdf(QIODevice& device, const TPdfRowSource& rows) {
+    QPdfWriter writer(&device);
+    writer.setCreator(QString::fromLatin1(kMaker));
+    writer.setTitle(QString());
+    if (!writer.setPageOrientation(QPageLayout::Landscape)) return false;
+    if (!writer.setPageMargins(QMarginsF(0, 0, 0, 0))) return false;
+    QPainter painter;
+    if (!painter.begin(&writer)) return false;
+    TPdfExport report(painter, writer);
+    report.DrawTitle();
+    const bool drawn = rows([&](const TPdfTab& row) { report.DrawRow(row); }) && report.Ok();
+    return painter.end() && drawn;
 }
 
 bool FileHolds(const QString& file_name, qint64 size) {
     QFile file(file_name);
     if (!file.open(QIODevice::ReadOnly)) return false;
     return file.size() == size && file.read(5) == "%PDF-";
-}
-
-enum class TWritten { Done, Failed, NotRepresentable };
-
-// Writes the file through QSaveFile, which replaces an existing file only after everything was
-// written, so a full disk never leaves the user with half a document in place of the old one.
-template <typename Write>
-TWritten WriteWhole(const QString& name, Write write) {
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly)) return TWritten::Failed;
-    const TWritten written = write(file);
-    if (written != TWritten::Done) {
-        file.cancelWriting();
-        return written;
-    }
-    const qint64 size = file.pos();
-    if (!file.commit()) return TWritten::Failed;
-    return FileHolds(name, size) ? TWritten::Done : TWritten::Failed;
 }
 
 }  // namespace
@@ -227,41 +182,29 @@ bool RenderPdfReport(const std::string& file_name, const TPdfTabs& rows) {
 
 bool RenderPdfReport(const std::string& file_name, const TPdfRowSource& rows) {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
-    const TPdfInfo info = ReportInfo();
     const QString name = QString::fromStdString(file_name);
-    const TWritten own = WriteWhole(name, [&](QIODevice& file) {
-        TPdfGlyphWriter writer(file, info);
-        TPdfExport report(writer);
-        report.DrawTitle();
-        if (!rows([&](const TPdfTab& row) { report.DrawRow(row); })) return TWritten::Failed;
-        if (report.Ok() && writer.Finish()) return TWritten::Done;
-        return writer.Failed() ? TWritten::NotRepresentable : TWritten::Failed;
-    });
-    if (own != TWritten::NotRepresentable) return own == TWritten::Done;
-    return RenderPdfReportWithQPdfWriter(file_name, rows);
-}
-
-bool RenderPdfReportWithQPdfWriter(const std::string& file_name, const TPdfRowSource& rows) {
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
-    QByteArray drawn = DrawPdf(rows);
-    if (drawn.isEmpty()) return false;
-    std::string pdf = drawn.toStdString();
-    if (!ReplacePdfInfo(pdf, ReportInfo())) return false;
-    return WriteWhole(QString::fromStdString(file_name), [&](QIODevice& file) {
-               return file.write(pdf.data(), static_cast<qint64>(pdf.size())) ==
-                              static_cast<qint64>(pdf.size())
-                          ? TWritten::Done
-                          : TWritten::Failed;
-           }) == TWritten::Done;
+    // QSaveFile replaces an existing file only after everything was written, so a full disk never
+    // leaves the user with half a document in place of the old one.
+    QSaveFile file(name);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    if (!DrawPdf(file, rows)) {
+        file.cancelWriting();
+        return false;
+    }
+    const qint64 size = file.pos();
+    return file.commit() && FileHolds(name, size);
 }
 
 bool ExportPDF(TCoreSession& session, const std::string& file_name,
                const std::vector<int>& ids_in_display_order) {
     const std::string target = WithPdfExtension(file_name);
-    PdfHeadings();
-    TPdfTabs rows;
-    for (TReportRow& row : ReportRows(session.Entries, ids_in_display_order)) rows.AddRow(std::move(row));
-    return RenderPdfReport(target, rows);
+    return RenderPdfReport(target, [&](const std::function<void(const TPdfTab&)>& visit) {
+        TFrozenNow one_moment;
+        // A list item whose entry is gone gives no row.
+        for (int id : ids_in_display_order)
+            if (const TTWEntry* entry = session.Entries.FindId(id)) visit(ReportRow(*entry));
+        return true;
+    });
 }
 
 }  // namespace tw

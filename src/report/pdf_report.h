@@ -27,15 +27,11 @@ class TPdfTabs {
 };
 
 /// Gives the rows of a report one after another to visit, in display order; false when it
-/// could not (the report is then not written). It may be asked more than once.
+/// could not (the report is then not written).
 using TPdfRowSource = std::function<bool(const std::function<void(const TPdfTab&)>& visit)>;
 
 /// Font family of the PDF report (package fonts-dejavu-core); the PDF embeds it.
 inline constexpr const char* kPdfFontFamily = "DejaVu Sans";
-
-/// The same report drawn by QPdfWriter: slower and larger, the way for text that the report's own
-/// writer cannot represent (glyphs of a font without TrueType outlines).
-bool RenderPdfReportWithQPdfWriter(const std::string& file_name, const TPdfRowSource& rows);
 
 /// Makes sure a QGuiApplication exists, which fonts and QPdfWriter need. Creates one on the
 /// off-screen platform when there is no application object at all (the command-line front end);
@@ -45,9 +41,8 @@ bool EnsureGuiApplication();
 /// Writes the rows as a landscape PDF report (A4) to file_name: the title "Tagwacht - Export",
 /// the PDF headings (PdfHeadings) and the rows under seven tab stops, 48 rows on the first page
 /// and 50 on each further page below repeated headings. A text wider than its tab is cut with
-/// an ellipsis. Document information: Creator and Author and Producer "Tagwacht", Subject
-/// "Tagwacht - Export", Title empty. The file is replaced only when the whole document was
-/// written. False on any failure (no QGuiApplication, unwritable path, full disk).
+/// an ellipsis. Document information as QPdfWriter sets it: Creator "Tagwacht", Title empty. The
+/// file is replaced only when the whole document was written. False on any failure (no QGuiApplication, unwritable path, full disk).
 bool RenderPdfReport(const std::string& file_name, const TPdfTabs& rows);
 
 /// The same report of the rows a source gives, drawn as they come, so that they need not all

@@ -416,9 +416,7 @@ bool TfMain::LoadEntriesAtStart() {
     // The window answers while the entries are read; every 10 ms is as smooth to the eye as after
     // every entry and costs a fraction of it.
     TThrottledCall answer_window(std::chrono::milliseconds(10), [] { Messages().ProcessMessages(); });
-    const bool loaded = (app_.Preload && app_.Preload->TakeEntries(app_.IniFiles(), app_.Entries())) ||
-                        app_.Entries().LoadEntries(app_.IniFiles(), [&answer_window] { answer_window(); });
-    if (!loaded) return false;
+    if (!app_.Entries().LoadEntries(app_.IniFiles(), [&answer_window] { answer_window(); })) return false;
     FillListView();
     ShowGiftTips();
     UpdateCountPanel();

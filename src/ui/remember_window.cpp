@@ -179,6 +179,12 @@ void TfRemember::StartReminders(TTWEntries& due) {
     notified_.clear();
     ++run_;
     running_ = true;
+    // The mails of a run that ended before sending them may or may not have gone out.
+    batch_ = std::make_unique<TReminderBatch>(app_.Session);
+    std::string error;
+    if (!batch_->Open(&error)) ShowError(error);
+    for (const auto& [id, name] : batch_->MailsInDoubt())
+        ShowError(Format(GetText(kTextMailMayBeUnsent), {std::to_string(id)}) + " (" + name + ")");
 
     hide();
     if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -233,9 +239,13 @@ void TfRemember::ShowStep(int index) {
     SetValue(age_, entry.AgeText());
     ShowPicture(due_entry, entry);
 
-    const TReminderStep step = StartReminderStep(app_.Session, entry);
-    const std::string& sentence = step.Sentence;
-    SetValue(when_, step.WhenText);
+    // A step shown again (going back) marks again, but its mail went out the first time.
+    std::vector<TReminderStep> steps;
+    std::string error;
+    if (!batch_->Mark({&entry}, app_.Options, notified_.count(entry.Id) == 0, &steps, &error))
+        ShowError(GetText(kTextMarksNotSaved));
+    const std::string sentence = steps.front().Sentence;
+    SetValue(when_, steps.front().WhenText);
 
     Messages().ProcessMessages();
     show();
@@ -278,8 +288,8 @@ void TfRemember::FireChannels(const TTWEntry& entry, const std::string& sentence
         SetButtonsEnabled(false);
         send_mail_->setText(Q(GetText(kTextSendingMail)));
         Messages().ProcessMessages();
-        const bool sent = SendReminderMail(app_.Session, entry, app_.Options, app_.Engine).Result ==
-                          TReminderMailResult::Sent;
+        // Sent only when the marks and the outbox holding it are on disk.
+        const bool sent = batch_->SendMail(entry, app_.Options, app_.Engine).Result == TReminderMailResult::Sent;
         send_mail_->setText(Q(GetText(sent ? 154 : 155)));
     }
     SetButtonsEnabled(true);

@@ -19,6 +19,7 @@ class QTextBrowser;
 namespace tw {
 
 class TImageLabel;
+class TReminderBatch;
 class TSpeechControl;
 class TTagwacht;
 class TfMain;
@@ -82,6 +83,7 @@ class TfRemember : public QWidget, public TReminderStarter {
     bool running_ = false;  // between StartReminders and FinishReminders
     bool blinking_ = false;
     std::set<int> notified_;
+    std::unique_ptr<TReminderBatch> batch_;  // the run's marks and its mails' outbox
     std::unique_ptr<TSpeechControl> speech_control_;
     std::function<void()> end_program_;
     QTimer keyboard_timer_;

@@ -38,8 +38,6 @@ bool TTagwacht::Construct(const TStartupSettings& settings, const std::function<
                           const TWindowLayout& design_layout, std::string* error) {
     // The folder's lock is held for the whole run; a second instance, started on purpose while
     // another one runs, shows the entries but writes nothing.
-    Preload = settings.Preload;
-    if (Preload) Session.IniFiles.SetPreRead(&Preload->Files());
     if (!Session.Open(settings.ProgramDir, settings.DataDir, error, TDataAccess::ReadIfBusy)) return false;
     // The calendar file is written once the event loop is back: the operation that changed the
     // entries is over by then. One that cannot be written is said once, not after every change.

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "core/app/core_session.h"
-#include "core/entries/entry_preload.h"
 #include "core/entries/list_view.h"
 #include "core/gifttips/gift_tips.h"
 #include "core/net/indy_engine.h"
@@ -27,7 +26,6 @@ struct TStartupSettings {
     std::string DataDir;                    ///< the per-user data folder
     std::string ExecutablePath;             ///< what the autostart entry starts
     bool FirstArgumentIsAutostart = false;  ///< argument 1 is exactly "autostart"
-    TEntryPreload* Preload = nullptr;       ///< the entries, loaded ahead (not owned)
 };
 
 /// The application object: every window reaches the shared state through the one instance.
@@ -53,7 +51,6 @@ class TTagwacht {
     std::unique_ptr<TTWRemember> Remember;  ///< the reminder channels
     TTWGeschenktipps GiftTips;
     std::unique_ptr<TGiftTipsView> GiftTipsView;  ///< fills the windows' gift-tip views
-    TEntryPreload* Preload = nullptr;  ///< the entries loaded ahead at the start, if any (not owned)
 
     const std::string& ProgramDir() const { return Session.ProgramDir; }
     const std::string& DataDir() const { return Session.DataDir; }

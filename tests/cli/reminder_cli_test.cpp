@@ -384,10 +384,12 @@ TEST_F(RemindCli, EmptyMailTextSendsTheLanguagesDefaultText) {
     }
 }
 
+// A mail not sent is the daily job's failure of its own (exit status 3), so that a timer or cron
+// shows it; the other mails and every mark are written.
 TEST_F(RemindCli, RefusedRecipientFailsThatMailOnly) {
     StartServer({"--reject", "anna.berger"});
     TRun run = Remind({server_->Port(), false, ""});
-    EXPECT_EQ(run.Status, 1) << run.Err;
+    EXPECT_EQ(run.Status, 3) << run.Err;
     std::vector<std::string> lines = SplitText(run.Out, '\n');
     ASSERT_EQ(lines.size(), 5u) << run.Out;
     const std::string failed =
@@ -471,7 +473,7 @@ TEST_F(RemindCli, AKilledRunNeverSendsAMailTwiceAndReportsTheOnesInDoubt) {
 
     StartServer({});
     TRun next = Remind({server_->Port(), false, ""});
-    EXPECT_EQ(next.Status, 0) << next.Err;
+    EXPECT_EQ(next.Status, 3) << "mails in doubt fail the job: " << next.Err;
     EXPECT_EQ(next.Out, "") << "everything was marked before the kill";
     EXPECT_FALSE(FileExists(records_.File("1.envelope"))) << "no mail a second time";
     for (const char* line :
@@ -480,6 +482,9 @@ TEST_F(RemindCli, AKilledRunNeverSendsAMailTwiceAndReportsTheOnesInDoubt) {
     TIniStore after;
     ASSERT_TRUE(after.Open(data_.File("mail.pending.ini")));
     EXPECT_EQ(after.SectionCount(), 0u) << "reported once";
+    TRun third = Remind({server_->Port(), false, ""});
+    EXPECT_EQ(third.Status, 0) << third.Err;
+    EXPECT_EQ(third.Err.find("vielleicht nicht gesendet"), std::string::npos) << third.Err;
 }
 
 }  // namespace

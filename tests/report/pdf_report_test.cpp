@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QChar>
+#include <QString>
+
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -13,7 +16,6 @@
 #include "core/test_support.h"
 #include "core/text/date_text.h"
 #include "core/text/files.h"
-#include "report/pdf_info.h"
 #include "report/pdf_tools.h"
 
 namespace tw {
@@ -89,9 +91,6 @@ TEST_F(PdfReportTest, TitleHeadingsRowsAndDocumentInformation) {
 
     auto info = test::PdfInfo(file);
     EXPECT_EQ(info["Creator"], "Tagwacht");
-    EXPECT_EQ(info["Subject"], "Tagwacht - Export");
-    EXPECT_EQ(info["Author"], "Tagwacht");
-    EXPECT_EQ(info["Producer"], "Tagwacht");
     ASSERT_EQ(info.count("Title"), 1u);
     EXPECT_EQ(info["Title"], "");
     double width = 0, height = 0;
@@ -159,59 +158,43 @@ TEST_F(PdfReportTest, TextWiderThanItsTabIsCutAtTheTabOrThePageEdge) {
     EXPECT_LT(extent.MaxRight, extent.PageWidth - 10);
 }
 
-// The report's own writer must give what QPdfWriter gives: the same text for pdftotext, where
-// glyphs stand for more than one character, run right to left or need escaping in the file, in
-// the same places, cut at the same width.
-TEST_F(PdfReportTest, OwnWriterGivesTheTextAndLayoutOfQPdfWriter) {
-    std::string printable;
-    for (char c = ' '; c <= '~'; ++c) printable += c;
+// A sample of every Unicode block, fonts installed for its script or not: the first character
+// with a meaning in each 16 code points of the planes in use (every block starts at such a
+// boundary). The report comes out as a valid PDF, and the Latin text beside the samples is in it.
+TEST_F(PdfReportTest, EveryUnicodeBlockGivesAValidReportThatKeepsTheLatinNames) {
+    std::vector<std::string> samples;
+    for (char32_t start = 0x20; start < 0x40000; start += 0x10) {
+        for (char32_t c = start; c < start + 0x10; ++c) {
+            const QChar::Category category = QChar::category(c);
+            // Controls and line or paragraph separators are no name's text.
+            if (category == QChar::Other_NotAssigned || category == QChar::Other_Surrogate ||
+                category == QChar::Other_PrivateUse || category == QChar::Other_Control ||
+                category == QChar::Separator_Line || category == QChar::Separator_Paragraph)
+                continue;
+            samples.push_back(QString::fromUcs4(&c, 1).toStdString());
+            break;
+        }
+    }
+    ASSERT_GT(samples.size(), 3000u);
     TPdfTabs rows;
-    rows.AddRow("Finn Pfeiffer-Fließ", "01.02.1990", "34 Jahre", "in 5 Tagen", "Geburtstag",
-                "ffi@example.org", "ﬁ ﬂ Æ Œ");
-    rows.AddRow("Αλέξανδρος Δημητρίου", "13.12.2001", "unbekannt", "heute", "Namenstag", "",
-                "Дмитрий Иванов");
-    rows.AddRow("محمد علي", "29.02.1988", "36 Jahre", "in 300 Tagen", "Jubiläum", "Zoe\u0308 (combining)",
-                "Noël 🎂 ✓");
-    rows.AddRow(printable, printable, printable, printable, printable, printable, printable);
-    rows.AddRow("  Leerzeichen  ", "", "", "", "", "sehr.lange.adresse.mit.vielen.teilen@example.org",
-                "Kennt sich aus mit Gartenbau, Segelbooten und alten Landkarten aller Art");
-    const std::string own = dir_.File("eigen.pdf"), qt = dir_.File("qt.pdf");
-    ASSERT_TRUE(RenderPdfReport(own, rows));
-    const TPdfRowSource source = [&](const std::function<void(const TPdfTab&)>& visit) {
-        for (const TPdfTab& row : rows.Rows()) visit(row);
-        return true;
-    };
-    ASSERT_TRUE(RenderPdfReportWithQPdfWriter(qt, source));
+    std::vector<std::string> names;
+    for (size_t i = 0; i < samples.size(); i += kReportColumns) {
+        TPdfTab row;
+        for (size_t column = 0; column < row.size() && i + column < samples.size(); ++column)
+            row[column] = samples[i + column];
+        names.push_back(PersonName(static_cast<int>(i / kReportColumns)));
+        // Devanagari, Tamil and the like right after the Latin name, as a name would hold them.
+        row[0] = names.back() + " " + row[0] + " राम தமிழ் ខ្មែរ";
+        rows.AddRow(row);
+    }
+    const std::string file = dir_.File("schriften.pdf");
+    ASSERT_TRUE(RenderPdfReport(file, rows));
 
-    const std::string layout = "pdftotext -layout -enc UTF-8 ";
-    const std::string own_text = test::RunCommand(layout + test::ShellQuote(own) + " - 2>&1");
-    EXPECT_EQ(own_text, test::RunCommand(layout + test::ShellQuote(qt) + " - 2>&1"));
-    for (const char* shown : {"Fließ", "Δημητρίου", "Дмитрий Иванов", "Jubiläum", "Noël", "Leerzeichen"})
-        EXPECT_NE(own_text.find(shown), std::string::npos) << shown << " in\n" << own_text;
-    EXPECT_EQ(test::PdfInfo(own)["Pages"], test::PdfInfo(qt)["Pages"]);
-    // Viewers take the embedded font subsets without complaint.
-    EXPECT_EQ(test::RunCommand("pdftoppm -r 30 " + test::ShellQuote(own) + " 2>&1 >/dev/null"), "");
-}
-
-TEST_F(PdfReportTest, InformationCanBeReplacedAgainAndTakesAnyText) {
-    const std::string file = dir_.File("info.pdf");
-    ASSERT_TRUE(RenderPdfReport(file, NumberedRows(1)));
-    std::string pdf = test::ReadFile(file);
-    const std::string damaged = pdf.substr(0, pdf.find("trailer"));
-    std::string unchanged = damaged;
-    EXPECT_FALSE(ReplacePdfInfo(unchanged, {}));
-    EXPECT_TRUE(unchanged == damaged);
-
-    // A second update chains to the first; brackets, backslashes and umlauts survive.
-    ASSERT_TRUE(ReplacePdfInfo(pdf, {"Jürgens (Liste) \\ 2024", "Ärger", "(", "x", "y"}));
-    test::WriteFile(file, pdf);
-    auto info = test::PdfInfo(file);
-    EXPECT_EQ(info["Title"], "Jürgens (Liste) \\ 2024");
-    EXPECT_EQ(info["Author"], "Ärger");
-    EXPECT_EQ(info["Subject"], "(");
-    EXPECT_EQ(info["Producer"], "y");
-    EXPECT_NE(info["CreationDate"], "");
-    EXPECT_EQ(test::PdfPages(file).at(0).at(2).rfind("Person 001", 0), 0u);
+    const std::string check = test::RunCommand("qpdf --check " + test::ShellQuote(file) + " 2>&1; echo status $?");
+    EXPECT_NE(check.find("No syntax or stream encoding errors"), std::string::npos) << check;
+    EXPECT_NE(check.find("status 0"), std::string::npos) << check;
+    const std::string text = test::RunCommand("pdftotext -enc UTF-8 " + test::ShellQuote(file) + " - 2>&1");
+    for (const std::string& name : names) ASSERT_NE(text.find(name), std::string::npos) << name;
 }
 
 TEST(PdfFileName, PdfExtensionIsAddedUnlessPresentInAnyCase) {

@@ -363,7 +363,11 @@ TEST_F(OptionsWindow, SavedSubjectReachesTheNextReminderMail) {
     ASSERT_EQ(due.Count(), 1u);
     const TTWEntry& anna = due[0];
     TIndyEngine engine;
-    const TReminderMailOutcome outcome = SendReminderMail(app.Session, anna, saved, engine);
+    TReminderBatch batch(app.Session);
+    std::string error;
+    std::vector<TReminderStep> steps;
+    ASSERT_TRUE(batch.Open(&error) && batch.Mark({&anna}, saved, true, &steps, &error)) << error;
+    const TReminderMailOutcome outcome = batch.SendMail(anna, saved, engine);
     ASSERT_EQ(outcome.Result, TReminderMailResult::Sent) << outcome.Error << server.Log();
     EXPECT_EQ(ReadFile(records.File("1.subject")), "Heute feiert jemand!");
     EXPECT_NE(ReadFile(records.File("1.envelope")).find("RCPT TO:familie@example.org"), std::string::npos);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/app/data_lock.h"
 #include "core/test_support.h"
 #include "platform/instance.h"
 
@@ -129,6 +130,47 @@ TEST(PlatformProcessCountReal, FindsARunningChildByItsExecutableName) {
     child.kill();
     ASSERT_TRUE(child.waitForFinished(5000));
     EXPECT_FALSE(listed());
+}
+
+// The start-up's wait for an instance that is ending, on a clock that moves only when it sleeps:
+// a start with nothing there does not sleep at all; one with something there waits until it
+// goes, and never longer than the bound.
+TEST(EndingInstance, WaitsOnlyWhileSomethingIsThereAndNeverPastTheBound) {
+    struct Case {
+        const char* what;
+        int busy_polls;  // how often busy says yes before it says no; -1: always
+        bool gone;
+        std::chrono::milliseconds slept;
+    };
+    const Case cases[] = {
+        {"nothing there", 0, true, std::chrono::milliseconds(0)},
+        {"gone after three looks", 3, true, std::chrono::milliseconds(30)},
+        {"never gone", -1, false, kEndingInstanceWait},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto start = std::chrono::steady_clock::time_point{};
+        std::chrono::milliseconds slept{0};
+        int polls = 0;
+        const TWaitClock clock{[&] { return start + slept; },
+                               [&](std::chrono::milliseconds span) { slept += span; }};
+        const bool gone = WaitWhileBusy(
+            [&] { return c.busy_polls < 0 || polls++ < c.busy_polls; }, kEndingInstanceWait, clock);
+        EXPECT_EQ(gone, c.gone);
+        EXPECT_EQ(slept, c.slept);
+    }
+}
+
+TEST(EndingInstance, TheDataFolderIsBusyWhileAnotherHoldsItsLock) {
+    test::TTempDir data;
+    EXPECT_FALSE(DataFolderBusy(data.Path()));
+    TDataFolderLock other;
+    std::string error;
+    ASSERT_EQ(other.Acquire(data.Path(), 0, &error), TDataFolderLock::TResult::Locked) << error;
+    EXPECT_TRUE(DataFolderBusy(data.Path()));
+    other.Release();
+    EXPECT_FALSE(DataFolderBusy(data.Path()));
+    EXPECT_FALSE(DataFolderBusy(data.File("missing"))) << "nobody to wait for";
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ TCoreSession::~TCoreSession() {
 }
 
 bool TCoreSession::Open(const std::string& program_dir, const std::string& data_dir, std::string* error,
-                        TDataAccess access, TEntryFiles entry_files) {
+                        TDataAccess access) {
     ProgramDir = program_dir;
     DataDir = data_dir;
     LanguageDir = program_dir + "/languages";
@@ -39,7 +39,7 @@ bool TCoreSession::Open(const std::string& program_dir, const std::string& data_
         calendar_feed_pending_ = true;
         if (CalendarFeedDue) CalendarFeedDue();
     });
-    if (!IniFiles.Open(DataDir, error, entry_files)) return false;
+    if (!IniFiles.Open(DataDir, error)) return false;
     Languages = std::make_unique<TTWLanguages>(LanguageDir, IniFiles.OptionsIni);
     if (!Languages->LoadLanguages() || Languages->GetCurrentLanguage().empty()) {
         if (error) *error = "There are no languages available";

@@ -51,10 +51,8 @@ class TCoreSession {
     /// taken at all) the session is read-only. False with the error text when a folder or file
     /// cannot be used, no language is available, or a TDataAccess::Write session gets no lock
     /// (text 194 or 202).
-    /// With TEntryFiles::Deferred, entries.ini and eoptions.ini are read only at
-    /// IniFiles.OpenEntryFiles.
     bool Open(const std::string& program_dir, const std::string& data_dir, std::string* error,
-              TDataAccess access = TDataAccess::Write, TEntryFiles entry_files = TEntryFiles::Load);
+              TDataAccess access = TDataAccess::Write);
 
     /// True when another process held the folder at Open, or its lock could not be taken:
     /// nothing is written.

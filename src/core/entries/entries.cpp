@@ -1,29 +1,13 @@
 #include "core/entries/entries.h"
 
-#include <charconv>
-
 #include "core/entries/entry_files.h"
-#include "core/entries/remember_read_ahead.h"
 #include "core/languages/languages.h"
 #include "core/languages/text_ids.h"
 #include "core/text/files.h"
 #include "core/text/messages.h"
-#include "core/text/quiet_read.h"
 #include "core/text/text_helpers.h"
 
 namespace tw {
-namespace {
-
-std::optional<int> SectionId(const std::string& name) {
-    int id = 0;
-    auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), id);
-    if (ec != std::errc() || end != name.data() + name.size() || id < 0) return std::nullopt;
-    // "05" or "+5" would be read as entry 5 but name another section than the entry's own.
-    if (std::to_string(id) != name) return std::nullopt;
-    return id;
-}
-
-}  // namespace
 
 long long TTWEntries::IndexOfId(int id) const {
     auto hit = last_index_.find(id);
@@ -48,86 +32,46 @@ void TTWEntries::Index(size_t position) {
     if (!added) ++duplicates_;
 }
 
-template <typename ReadOne>
-bool TTWEntries::Load(TIniStore& entries_ini, const std::vector<std::string>& names, size_t count,
-                      const TProgress& progress, ReadOne read_one) {
+bool TTWEntries::Load(TIniStore& entries_ini, TIniStore& reminders, TTWIniFiles* own, size_t count,
+                      const TProgress& progress) {
     Clear();
-    entries_.reserve(names.size());
-    last_index_.reserve(names.size());
-    std::vector<std::optional<int>> ids(count);
-    for (size_t i = 0; i < count; ++i) ids[i] = SectionId(names[i]);
-    std::optional<TRememberReadAhead> ahead;
-    if constexpr (ReadOne::kReadsAhead) ahead.emplace(read_one.Reminders(), ids);
-    for (size_t i = 0; i < count; ++i) {
-        const std::string& name = names[i];
-        entries_ini.WriteBackPoint();
-        const std::optional<int>& id = ids[i];
-        if (!id) {
-            if (AbandonQuietRead()) return false;
-            // Not a section the program writes; it stays in the file and is not shown.
-            ShowError(GetText(kTextErrorInEntry) + " \"" + name + "\"");
-            continue;
-        }
-        auto entry = std::make_unique<TTWEntry>();
-        TReadEntryResult result = read_one(*entry, *id, ahead ? ahead->Settings(i) : nullptr);
-        if (result == TReadEntryResult::Valid) {
-            entries_.push_back(std::move(entry));
+    entries_.reserve(count);
+    last_index_.reserve(count);
+    return ReadEntries(
+        entries_ini, reminders, own, count,
+        [this](TTWEntry& entry) {
+            entries_.push_back(std::make_unique<TTWEntry>(std::move(entry)));
             Index(entries_.size() - 1);
-        } else if (read_one.StopsOnInvalid) {
-            return false;
-        }
-        if (progress) progress();
-    }
-    return true;
+        },
+        progress);
 }
 
 namespace {
 
-// The readers of one entry for Load; known is what TRememberReadAhead read of the reminder
-// settings in the store Reminders() gives (nullptr: read them here). Only stores that nothing
-// else reads meanwhile are read ahead (kReadsAhead): the program's own files may be read by
-// whatever the window messages handled during a load set off.
-struct ReadOwn {
-    TTWIniFiles* Files;
-    static constexpr bool StopsOnInvalid = true;
-    static constexpr bool kReadsAhead = false;
-    TReadEntryResult operator()(TTWEntry& entry, int id, const TRememberSettings* known) const {
-        return ReadEntry(entry, id, *Files, known);
-    }
-};
+// Repairs made while reading every entry reach the disk once per file, when the reading ends.
+class TRepairsAtTheEnd {
+  public:
+    explicit TRepairsAtTheEnd(TTWIniFiles& files) : entries_(files.EntriesIni), reminders_(files.EOptionsIni) {}
 
-struct ReadOther {
-    TIniStore* Entries;
-    TIniStore* Reminders_;
-    static constexpr bool StopsOnInvalid = false;
-    static constexpr bool kReadsAhead = true;  // the unpacked files of an archive
-    TIniStore& Reminders() const { return *Reminders_; }
-    TReadEntryResult operator()(TTWEntry& entry, int id, const TRememberSettings* known) const {
-        return ReadEntry(entry, id, *Entries, *Reminders_, known);
+    void Finish() {
+        std::string error;
+        if (!entries_.Finish(&error)) ShowError(error);
+        if (!reminders_.Finish(&error)) ShowError(error);
     }
-};
 
-// Reads an entry of the program's own files as ReadOwn does, for a quiet reading: an invalid
-// entry ends it (the usual loading moves the entry aside and reports it).
-struct ReadOwnQuietly {
-    TIniStore* Entries;
-    TIniStore* Reminders_;
-    static constexpr bool StopsOnInvalid = true;
-    static constexpr bool kReadsAhead = true;  // the stores read ahead of the start
-    TIniStore& Reminders() const { return *Reminders_; }
-    TReadEntryResult operator()(TTWEntry& entry, int id, const TRememberSettings* known) const {
-        const TReadEntryResult result = ReadEntry(entry, id, *Entries, *Reminders_, known);
-        // Loading the own files forgets a picture that is no longer there.
-        if (!entry.Image.empty() && !FileExists(entry.Image)) entry.Image.clear();
-        return result;
-    }
+  private:
+    TDeferredWriteBack entries_, reminders_;
 };
-
-void ReportWriteError(bool ok, const std::string& error) {
-    if (!ok) ShowError(error);
-}
 
 }  // namespace
+
+bool ForEachEntry(TTWIniFiles& files, const std::function<void(const TTWEntry&)>& take) {
+    TRepairsAtTheEnd repairs(files);
+    if (!ReadEntries(files.EntriesIni, files.EOptionsIni, &files, files.EntriesIni.SectionCount(), take, {}))
+        return false;
+    repairs.Finish();
+    return true;
+}
 
 bool TTWEntries::LoadEntries(TTWIniFiles& files, const TProgress& progress) {
     return LoadEntries(files, {}, progress);
@@ -135,47 +79,31 @@ bool TTWEntries::LoadEntries(TTWIniFiles& files, const TProgress& progress) {
 
 bool TTWEntries::LoadEntries(TTWIniFiles& files, std::vector<std::unique_ptr<TTWEntry>> written,
                              const TProgress& progress) {
+    const size_t sections = files.EntriesIni.SectionCount();
     // The written entries must be the last sections, in their order; else all are read.
-    const std::vector<std::string> names = files.EntriesIni.ReadSections();
-    bool at_end = written.size() <= names.size();
-    for (size_t i = 0; at_end && i < written.size(); ++i)
-        at_end = names[names.size() - written.size() + i] == std::to_string(written[i]->Id);
-    if (!at_end) written.clear();
-    bool completed;
-    {
-        // Repairs made while loading reach the disk once per file, when loading ends.
-        TDeferredWriteBack entries_write(files.EntriesIni), options_write(files.EOptionsIni);
-        completed = Load(files.EntriesIni, names, names.size() - written.size(), progress, ReadOwn{&files});
-        for (size_t i = 0; completed && i < written.size(); ++i) {
-            completed = AddWritten(std::move(written[i]), files);
-            if (progress) progress();
-        }
-        if (!completed) return false;
-        // Complete before the write-backs: what follows a commit of the files may read the list.
-        complete_ = true;
-        std::string error;
-        ReportWriteError(entries_write.Finish(&error), error);
-        ReportWriteError(options_write.Finish(&error), error);
+    if (!written.empty()) {
+        const std::vector<std::string> names = files.EntriesIni.ReadSections();
+        bool at_end = written.size() <= names.size();
+        for (size_t i = 0; at_end && i < written.size(); ++i)
+            at_end = names[names.size() - written.size() + i] == std::to_string(written[i]->Id);
+        if (!at_end) written.clear();
     }
-    return completed;
-}
-
-bool TTWEntries::LoadEntriesQuietly(TIniStore& entries, TIniStore& reminders) {
-    TQuietRead quiet;
-    const std::vector<std::string> names = entries.ReadSections();
-    const bool completed = Load(entries, names, names.size(), {}, ReadOwnQuietly{&entries, &reminders});
-    if (completed && !quiet.Abandoned()) {
-        complete_ = true;
-        return true;
+    TRepairsAtTheEnd repairs(files);
+    bool completed = Load(files.EntriesIni, files.EOptionsIni, &files, sections - written.size(), progress);
+    for (size_t i = 0; completed && i < written.size(); ++i) {
+        completed = AddWritten(std::move(written[i]), files);
+        if (progress) progress();
     }
-    Clear();
-    return false;
+    if (!completed) return false;
+    // Complete before the write-backs: what follows a commit of the files may read the list.
+    complete_ = true;
+    repairs.Finish();
+    return true;
 }
 
 void TTWEntries::LoadEntries(TIniStore& entries, TIniStore& reminders, const TProgress& progress) {
     TDeferredWriteBack entries_write(entries), options_write(reminders);
-    const std::vector<std::string> names = entries.ReadSections();
-    Load(entries, names, names.size(), progress, ReadOther{&entries, &reminders});
+    Load(entries, reminders, nullptr, entries.SectionCount(), progress);
 }
 
 long long TTWEntries::NextFreeId(const TIniStore& entries_ini) { return entries_ini.LowestFreeNumber(); }

@@ -37,12 +37,6 @@ class TTWEntries {
     /// program (the entries read so far stay).
     bool LoadEntries(TTWIniFiles& files, const TProgress& progress = {});
 
-    /// Replaces the content by every entry of the program's own files, read from their stores on
-    /// any thread (TQuietRead): nothing is repaired, reported or written, and mail subjects left
-    /// blank stay blank (the caller sets the default text). False, with the collection empty, as
-    /// soon as loading as LoadEntries does would repair or report something.
-    bool LoadEntriesQuietly(TIniStore& entries, TIniStore& reminders);
-
     /// Replaces the content by every valid entry of other stores (an unpacked archive); invalid
     /// ones are reported and skipped.
     void LoadEntries(TIniStore& entries, TIniStore& reminders, const TProgress& progress = {});
@@ -84,9 +78,8 @@ class TTWEntries {
     std::vector<std::unique_ptr<TTWEntry>> Release();
 
   private:
-    template <typename ReadOne>
-    bool Load(TIniStore& entries_ini, const std::vector<std::string>& names, size_t count,
-              const TProgress& progress, ReadOne read_one);
+    bool Load(TIniStore& entries_ini, TIniStore& reminders, TTWIniFiles* own, size_t count,
+              const TProgress& progress);
     void Index(size_t position);
     bool AddWritten(std::unique_ptr<TTWEntry> entry, TTWIniFiles& files);
 
@@ -95,5 +88,10 @@ class TTWEntries {
     size_t duplicates_ = 0;                       // entries added whose id was already there
     bool complete_ = false;
 };
+
+/// Reads every entry of the program's own files in file order as LoadEntries does, with the same
+/// repairs, reports and write-back, but gives each to take instead of keeping it: for a reader of
+/// the whole list that needs one entry at a time. False when an invalid entry stopped it.
+bool ForEachEntry(TTWIniFiles& files, const std::function<void(const TTWEntry&)>& take);
 
 }  // namespace tw

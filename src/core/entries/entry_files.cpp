@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 
+#include "core/entries/entry_parse.h"
 #include "core/ini/ini_commit.h"
 #include "core/ini/typed_reads.h"
 #include "core/languages/languages.h"
@@ -16,7 +18,6 @@
 #include "core/text/encoding.h"
 #include "core/text/files.h"
 #include "core/text/messages.h"
-#include "core/text/quiet_read.h"
 #include "core/text/text_helpers.h"
 
 namespace tw {
@@ -30,68 +31,43 @@ std::string Quoted(const std::string& section) { return " \"" + section + "\""; 
 
 bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
-TReadEntryResult ReadEntryFrom(TTWEntry& entry, int id, TIniStore& e, TIniStore& r, TTWIniFiles* own,
-                               const TRememberSettings* known) {
-    entry = TTWEntry{};
-    entry.Id = id;
-    const std::string s = std::to_string(id);
-
-    entry.Name = ReadStringChecked(e, s, "Name", 255);
-    entry.Date = ReadDateChecked(e, s, "Date");
-    entry.EMail = ReadStringChecked(e, s, "EMail", 255);
-    entry.Remark = ReadStringChecked(e, s, "Remark", 255);
-    entry.UserEvent = ReadStringChecked(e, s, "UserEvent", 255);
-    if (e.FindValue(s, "Image"))
-        entry.Image = ReadStringChecked(e, s, "Image", 255);
-    else if (AbandonQuietRead())
-        return TReadEntryResult::Invalid;
-    else
-        e.WriteString(s, "Image", "");
+// The rest of reading an entry once its sections are parsed and repaired: what the program
+// fills in itself, and the check of the whole entry.
+TReadEntryResult FinishReading(TTWEntry& entry, TTWIniFiles* own) {
+    // The program's own files forget a picture that is no longer there.
     if (own && !entry.Image.empty() && !FileExists(entry.Image)) entry.Image.clear();
-
-    entry.Event = ReadIntegerChecked(e, s, "Event", -1, -1);
-    if (entry.Event < 0 || entry.Event > 2) {
-        if (AbandonQuietRead()) return TReadEntryResult::Invalid;
-        entry.Event = 0;
-        e.WriteInteger(s, "Event", 0);
-        ShowError(GetText(kTextErrorInEntry) + Quoted(s) + " - " + GetText(kTextEventSetToBirthday));
-    }
-    entry.Sex = ReadIntegerChecked(e, s, "Sex", -1, -1);
-    if (entry.Sex < 0 || entry.Sex > 2) {
-        if (AbandonQuietRead()) return TReadEntryResult::Invalid;
-        entry.Sex = 0;
-        e.WriteInteger(s, "Sex", 0);
-    }
-    entry.EmailTo = ReadStringChecked(e, s, "EMAIL_to", 255);
-    entry.EmailFrom = ReadStringChecked(e, s, "EMAIL_from", 255);
-    entry.EmailText = ReadStringChecked(e, s, "EMAIL_text", 100000);
-    if (e.ValueExists(s, "EMAIL_subject")) entry.EmailSubject = ReadStringChecked(e, s, "EMAIL_subject", 255);
-    // A quiet reading leaves the subject blank: the language may not be loaded yet.
-    if (IsBlank(entry.EmailSubject) && !ReadingQuietly())
-        entry.EmailSubject = GetText(kTextDefaultMailSubject);
-    entry.EmailOnly = ReadBoolChecked(e, s, "EMAIL_only");
-    entry.NetSendServer = e.ReadString(s, "NetSendServer", "");
-    entry.NetSendRecp = e.ReadString(s, "NetSendRecp", "");
-
-    if (known) {
-        entry.RememberOptions = known->Options;
-        entry.RememberTimes = known->Times;
-    } else {
-        entry.RememberOptions = ReadRememberOptions(r, s);
-        entry.RememberTimes = ReadRememberTimes(r, s);
-    }
-
+    if (IsBlank(entry.EmailSubject)) entry.EmailSubject = GetText(kTextDefaultMailSubject);
     if (IsValid(entry)) return TReadEntryResult::Valid;
     // An entry of other files (an archive) is the caller's to report: the import lists it with
     // its reason and goes on, so it must not be announced with the stop of the program's own.
-    if (!own || AbandonQuietRead()) return TReadEntryResult::Invalid;
+    if (!own) return TReadEntryResult::Invalid;
+    const std::string s = std::to_string(entry.Id);
     ShowError(GetText(kTextErrorInEntry) + Quoted(s) + "\n\r" + GetText(kTextEntryNotValid));
     // The entry leaves the program's files for entries.invalid.ini, so the next start loads
     // every other entry and nothing of it is lost; then the program stops.
     std::string error;
-    if (!QuarantineEntry(id, *own, &error)) ShowError(error);
+    if (!QuarantineEntry(entry.Id, *own, &error)) ShowError(error);
     Messages().FatalStop();
     return TReadEntryResult::Invalid;
+}
+
+TReadEntryResult ReadEntryFrom(TTWEntry& entry, int id, TIniStore& e, TIniStore& r, TTWIniFiles* own) {
+    const std::string s = std::to_string(id);
+    // Changes made before the reading are on disk before it, as at every typed read.
+    e.WriteBackPoint();
+    r.WriteBackPoint();
+    std::vector<TIniStore::TValue> entry_values, reminder_values;
+    e.ReadValues(s, &entry_values);
+    const bool has_reminders = r.ReadValues(s, &reminder_values);
+    TParsedEntry parsed;
+    ParseEntry(id, entry_values, has_reminders ? &reminder_values : nullptr, &parsed);
+    if (!parsed.Clean()) {
+        RepairEntry(parsed, e, r);
+        e.WriteBackPoint();
+        r.WriteBackPoint();
+    }
+    entry = std::move(parsed.Entry);
+    return FinishReading(entry, own);
 }
 
 }  // namespace
@@ -106,7 +82,6 @@ Set ReadSet(TIniStore& store, std::string_view section, const char* const (&keys
     for (size_t k = 0; k < N; ++k)
         if (ReadBoolChecked(store, section, keys[k])) set.Include(static_cast<Element>(k));
     if (set.Empty()) {
-        if (AbandonQuietRead()) return set;
         for (size_t k = 0; k < N; ++k) store.WriteBool(section, keys[k], k == 0);
         set.Include(static_cast<Element>(0));
     }
@@ -140,13 +115,55 @@ void WriteRememberTimes(TRememberTimes times, TIniStore& store, std::string_view
     for (TRememberTime t : kTimeWriteOrder) store.WriteBool(section, kTimeKeys[t], times.Has(t));
 }
 
-TReadEntryResult ReadEntry(TTWEntry& entry, int id, TTWIniFiles& files, const TRememberSettings* known) {
-    return ReadEntryFrom(entry, id, files.EntriesIni, files.EOptionsIni, &files, known);
+namespace {
+
+std::optional<int> SectionId(std::string_view name) {
+    int id = 0;
+    auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), id);
+    if (ec != std::errc() || end != name.data() + name.size() || id < 0) return std::nullopt;
+    // "05" or "+5" would be read as entry 5 but name another section than the entry's own.
+    if (std::to_string(id) != name) return std::nullopt;
+    return id;
 }
 
-TReadEntryResult ReadEntry(TTWEntry& entry, int id, TIniStore& entries, TIniStore& reminders,
-                           const TRememberSettings* known) {
-    return ReadEntryFrom(entry, id, entries, reminders, nullptr, known);
+}  // namespace
+
+bool ReadEntries(TIniStore& entries, TIniStore& reminders, TTWIniFiles* own, size_t limit,
+                 const std::function<void(TTWEntry& entry)>& take, const std::function<void()>& progress) {
+    std::vector<TIniStore::TValue> reminder_values;
+    TParsedEntry parsed;
+    size_t read = 0;
+    bool completed = true;
+    entries.ForEachSectionValues([&](std::string_view name, const std::vector<TIniStore::TValue>& values) {
+        if (read++ >= limit) return false;
+        const std::optional<int> id = SectionId(name);
+        if (!id) {
+            // Not a section the program writes; it stays in the file and is not shown.
+            ShowError(GetText(kTextErrorInEntry) + Quoted(std::string(name)));
+            return true;
+        }
+        const bool has_reminders = reminders.ReadValues(name, &reminder_values);
+        ParseEntry(*id, values, has_reminders ? &reminder_values : nullptr, &parsed);
+        // The repair changes the section, which the values no longer show.
+        if (!parsed.Clean()) RepairEntry(parsed, entries, reminders);
+        if (FinishReading(parsed.Entry, own) == TReadEntryResult::Valid) {
+            take(parsed.Entry);
+        } else if (own) {
+            completed = false;
+            return false;
+        }
+        if (progress) progress();
+        return true;
+    });
+    return completed;
+}
+
+TReadEntryResult ReadEntry(TTWEntry& entry, int id, TTWIniFiles& files) {
+    return ReadEntryFrom(entry, id, files.EntriesIni, files.EOptionsIni, &files);
+}
+
+TReadEntryResult ReadEntry(TTWEntry& entry, int id, TIniStore& entries, TIniStore& reminders) {
+    return ReadEntryFrom(entry, id, entries, reminders, nullptr);
 }
 
 bool IsValid(const TTWEntry& entry) {

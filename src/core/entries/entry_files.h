@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -18,22 +19,20 @@ enum class TReadEntryResult {
     Invalid,
 };
 
-/// An entry's reminder settings, as eoptions.ini holds them.
-struct TRememberSettings {
-    TRememberOptions Options;
-    TRememberTimes Times;
-};
-
-/// Fills the entry from the program's own files (entries.ini and eoptions.ini), repairing and
-/// reporting missing or damaged keys. With known, the reminder settings read ahead from
-/// eoptions.ini (TRememberReadAhead) are taken and that file is not read.
-TReadEntryResult ReadEntry(TTWEntry& entry, int id, TTWIniFiles& files,
-                           const TRememberSettings* known = nullptr);
+/// Fills the entry from the program's own files (entries.ini and eoptions.ini): parsed, and where
+/// that finds missing or damaged keys repaired and reported (entry_parse.h).
+TReadEntryResult ReadEntry(TTWEntry& entry, int id, TTWIniFiles& files);
 
 /// Fills the entry from other stores (the unpacked files of an archive). Picture paths are kept
-/// even when the file is missing; an invalid entry is left alone, unreported. known as above.
-TReadEntryResult ReadEntry(TTWEntry& entry, int id, TIniStore& entries, TIniStore& reminders,
-                           const TRememberSettings* known = nullptr);
+/// even when the file is missing; an invalid entry is left alone, unreported.
+TReadEntryResult ReadEntry(TTWEntry& entry, int id, TIniStore& entries, TIniStore& reminders);
+
+/// Reads every entry of entries.ini in file order, as ReadEntry reads each (own: the program's
+/// own files, whose invalid entry stops the reading), and gives each valid one to take, which may
+/// move it away. Reads at most limit sections. progress runs after each entry. False when an
+/// invalid entry of the own files stopped the reading.
+bool ReadEntries(TIniStore& entries, TIniStore& reminders, TTWIniFiles* own, size_t limit,
+                 const std::function<void(TTWEntry& entry)>& take, const std::function<void()>& progress);
 
 /// Writes the entry to entries.ini and eoptions.ini (in memory; the files are written at their
 /// next write-back point). Sets the occurrence mark of the entry's current age.

@@ -2,15 +2,11 @@
 
 #include <sys/stat.h>
 
-#include <thread>
-
 #include "core/ini/ini_commit.h"
-#include "core/ini/pre_read_files.h"
 
 namespace tw {
 
-bool TTWIniFiles::Open(const std::string& data_dir, std::string* error, TEntryFiles entry_files) {
-    data_dir_ = data_dir;
+bool TTWIniFiles::Open(const std::string& data_dir, std::string* error) {
     OptionsIni.SetNewFileMode(0600, true);
     // An entry lives in all three files: whatever writes one of them writes the three together.
     for (TIniStore* store : {&EntriesIni, &EOptionsIni, &RemIni})
@@ -20,14 +16,8 @@ bool TTWIniFiles::Open(const std::string& data_dir, std::string* error, TEntryFi
             if (entries_changed) EntriesCommitted();
             return true;
         });
-    entry_files_deferred_ = entry_files == TEntryFiles::Deferred;
-    if (entry_files_deferred_) {
-        // An unread store must never be written: it would replace the file by an empty one.
-        EntriesIni.SetReadOnly(true);
-        EOptionsIni.SetReadOnly(true);
-    } else if (!LoadEntryFiles(error)) {
-        return false;
-    }
+    if (!EntriesIni.Open(data_dir + "/entries.ini", error)) return false;
+    if (!EOptionsIni.Open(data_dir + "/eoptions.ini", error)) return false;
     if (!OptionsIni.Open(data_dir + "/options.ini", error)) return false;
     // The file holds the mail password: one left readable by others (an older version, a copy)
     // is made private now, not only at its next write.
@@ -37,42 +27,9 @@ bool TTWIniFiles::Open(const std::string& data_dir, std::string* error, TEntryFi
     return RemIni.Open(data_dir + "/rem.ini", error);
 }
 
-bool TTWIniFiles::OpenEntryFiles(std::string* error) {
-    if (!entry_files_deferred_) return true;
-    if (!LoadEntryFiles(error)) return false;
-    entry_files_deferred_ = false;
-    EntriesIni.SetReadOnly(read_only_);
-    EOptionsIni.SetReadOnly(read_only_);
-    return true;
-}
-
-bool TTWIniFiles::LoadEntryFiles(std::string* error) {
-    // The two big files are read side by side; they share nothing, and the program waits for both
-    // before it goes on, so nothing else runs meanwhile.
-    std::string options_error;
-    bool options_ok = true;
-    std::thread second(
-        [&] { options_ok = OpenEntryStore(EOptionsIni, data_dir_ + "/eoptions.ini", &options_error); });
-    bool entries_ok = OpenEntryStore(EntriesIni, data_dir_ + "/entries.ini", error);
-    second.join();
-    pre_read_ = nullptr;
-    if (!entries_ok) return false;
-    if (!options_ok) {
-        if (error) *error = options_error;
-        return false;
-    }
-    return true;
-}
-
-bool TTWIniFiles::OpenEntryStore(TIniStore& store, const std::string& path, std::string* error) {
-    if (pre_read_ && pre_read_->Take(path, store)) return true;
-    return store.Open(path, error);
-}
-
 void TTWIniFiles::SetReadOnly(bool read_only) {
     read_only_ = read_only;
-    for (TIniStore* store : {&OptionsIni, &RemIni}) store->SetReadOnly(read_only);
-    for (TIniStore* store : {&EntriesIni, &EOptionsIni}) store->SetReadOnly(read_only || entry_files_deferred_);
+    for (TIniStore* store : {&EntriesIni, &EOptionsIni, &OptionsIni, &RemIni}) store->SetReadOnly(read_only);
 }
 
 bool TTWIniFiles::WriteAll(std::string* error) {

@@ -7,16 +7,6 @@
 
 namespace tw {
 
-class TPreReadEntryFiles;
-
-/// Whether opening the data files reads the two big ones too.
-enum class TEntryFiles {
-    Load,
-    /// entries.ini and eoptions.ini stay unread (empty stores that write nothing) until
-    /// OpenEntryFiles, for a reader that scans them itself and may not need them at all.
-    Deferred,
-};
-
 /// The four data files of the data folder, opened in this order.
 struct TTWIniFiles {
     TTWIniFiles() = default;
@@ -32,19 +22,11 @@ struct TTWIniFiles {
     /// made readable by its owner only, as it holds the mail password. entries.ini, eoptions.ini
     /// and rem.ini are written together, as one commit, whichever of them is written back. False
     /// with the error text when a file exists but cannot be read. The object must not move.
-    bool Open(const std::string& data_dir, std::string* error, TEntryFiles entry_files = TEntryFiles::Load);
-
-    /// Reads entries.ini and eoptions.ini after an Open that deferred them; true at once when
-    /// they are read already. False with the error text as Open.
-    bool OpenEntryFiles(std::string* error);
+    bool Open(const std::string& data_dir, std::string* error);
 
     /// Writes every store that holds changes, as one commit (CommitStores): on failure no file
     /// changed, and the error text says why.
     bool WriteAll(std::string* error);
-
-    /// Files read ahead (not owned; it must live until the entry files are read): the entry files
-    /// are taken from there where they are still the files on disk.
-    void SetPreRead(TPreReadEntryFiles* pre_read) { pre_read_ = pre_read; }
 
     /// What runs after every commit that wrote entries.ini or eoptions.ini (the calendar file
     /// that follows the entries); empty for nothing.
@@ -59,13 +41,7 @@ struct TTWIniFiles {
     bool ReadOnly() const { return read_only_; }
 
   private:
-    bool LoadEntryFiles(std::string* error);
-    bool OpenEntryStore(TIniStore& store, const std::string& path, std::string* error);
-
-    std::string data_dir_;
     bool read_only_ = false;
-    bool entry_files_deferred_ = false;
-    TPreReadEntryFiles* pre_read_ = nullptr;
     std::function<void()> after_entries_commit_;
 };
 

@@ -60,30 +60,6 @@ std::uint32_t KeyTag(std::string_view key) {
            1u;
 }
 
-std::optional<int> ParseIniInteger(std::string_view text) {
-    bool negative = false;
-    std::string_view digits = text;
-    if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) {
-        negative = digits[0] == '-';
-        digits.remove_prefix(1);
-    }
-    int base = 10;
-    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
-        base = 16;
-        digits.remove_prefix(2);
-    }
-    if (digits.empty()) return std::nullopt;
-    long long value = 0;
-    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
-    if (ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
-    if (negative) value = -value;
-    // Hexadecimal texts wrap into the 32-bit range, as "0xFFFFFFFF" reads as -1.
-    if (base == 16 && value >= 0 && value <= 0xFFFFFFFFLL)
-        return static_cast<int>(static_cast<std::uint32_t>(value));
-    if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
-    return static_cast<int>(value);
-}
-
 }  // namespace
 
 struct TIniStore::Line {
@@ -134,6 +110,30 @@ void ForEachBodyLine(std::string_view text, size_t offset, size_t length, Visit 
 
 }  // namespace
 
+std::optional<int> ParseIniInteger(std::string_view text) {
+    bool negative = false;
+    std::string_view digits = text;
+    if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) {
+        negative = digits[0] == '-';
+        digits.remove_prefix(1);
+    }
+    int base = 10;
+    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+        base = 16;
+        digits.remove_prefix(2);
+    }
+    if (digits.empty()) return std::nullopt;
+    long long value = 0;
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
+    if (ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+    if (negative) value = -value;
+    // Hexadecimal texts wrap into the 32-bit range, as "0xFFFFFFFF" reads as -1.
+    if (base == 16 && value >= 0 && value <= 0xFFFFFFFFLL)
+        return static_cast<int>(static_cast<std::uint32_t>(value));
+    if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
+    return static_cast<int>(value);
+}
+
 TIniStore::TIniStore() = default;
 TIniStore::~TIniStore() = default;
 
@@ -171,28 +171,6 @@ void TIniStore::Clear() {
     read_cache_.clear();
     read_cache_section_ = SIZE_MAX;
 }
-
-void TIniStore::TakeContent(TIniStore& other) {
-    if (&other == this) return;
-    Clear();
-    path_.swap(other.path_);
-    base_.swap(other.base_);
-    extra_.swap(other.extra_);
-    sections_.swap(other.sections_);
-    std::swap(section_index_, other.section_index_);
-    std::swap(live_sections_, other.live_sections_);
-    std::swap(last_section_, other.last_section_);
-    read_cache_.swap(other.read_cache_);
-    std::swap(read_cache_section_, other.read_cache_section_);
-    std::swap(free_frontier_, other.free_frontier_);
-    free_holes_.swap(other.free_holes_);
-    std::swap(numbered_top_, other.numbered_top_);
-    std::swap(modified_, other.modified_);
-    std::swap(on_disk_, other.on_disk_);
-    other.Clear();
-}
-
-bool TIniStore::FileUnchanged() const { return IdentityOf(path_) == on_disk_; }
 
 bool TIniStore::Open(const std::string& path, std::string* error) {
     Clear();
@@ -307,10 +285,13 @@ void TIniStore::NoteSectionName(std::string_view name) {
 }
 
 TIniStore::Section* TIniStore::FindSection(std::string_view name) {
-    // Readers ask for many keys of one section in a row.
-    if (last_section_ < sections_.size() && !sections_[last_section_].Erased &&
-        FoldedEqual(LineText(sections_[last_section_].Name), name))
-        return &sections_[last_section_];
+    // Readers ask for many keys of one section in a row, and readers of every entry go through the
+    // sections in file order.
+    for (size_t i = last_section_; i < sections_.size() && i <= last_section_ + 1; ++i)
+        if (!sections_[i].Erased && FoldedEqual(LineText(sections_[i].Name), name)) {
+            last_section_ = i;
+            return &sections_[i];
+        }
     long long i = section_index_.Find(name, FoldedHash(name),
                                       [this](std::uint32_t id) { return LineText(sections_[id].Name); });
     if (i < 0) return nullptr;
@@ -408,21 +389,39 @@ long long TIniStore::LowestFreeNumber() const {
 
 bool TIniStore::SectionExists(std::string_view section) const { return FindSection(section) != nullptr; }
 
-std::optional<std::string_view> TIniStore::SectionText(std::string_view section) const {
-    const Section* s = FindSection(section);
-    // A section written whole was not read from the file.
-    if (!s || s->Table || (s->BodyOffset & kInExtra)) return std::nullopt;
-    return std::string_view(base_).substr(s->BodyOffset, s->BodyLength);
+namespace {
+
+void AddValue(std::string_view line, std::vector<TIniStore::TValue>* values) {
+    const size_t eq = line.find('=');
+    if (eq != std::string_view::npos) values->push_back({line.substr(0, eq), line.substr(eq + 1)});
 }
 
-void TIniStore::ForEachSectionText(
-    const std::function<bool(std::string_view name, std::optional<std::string_view> text)>& visit) const {
-    for (const Section& s : sections_) {
+}  // namespace
+
+bool TIniStore::ReadValues(std::string_view section, std::vector<TValue>* values) const {
+    values->clear();
+    const Section* s = FindSection(section);
+    if (!s) return false;
+    ForEachLine(*s, [&](std::string_view line) {
+        AddValue(line, values);
+        return false;
+    });
+    return true;
+}
+
+void TIniStore::ForEachSectionValues(
+    const std::function<bool(std::string_view name, const std::vector<TValue>& values)>& visit) const {
+    std::vector<TValue> values;
+    // By index: the visitor may change the store, which does not move the sections.
+    for (size_t i = 0; i < sections_.size(); ++i) {
+        const Section& s = sections_[i];
         if (s.Erased) continue;
-        std::optional<std::string_view> text;
-        if (!s.Table && !(s.BodyOffset & kInExtra))
-            text = std::string_view(base_).substr(s.BodyOffset, s.BodyLength);
-        if (!visit(LineText(s.Name), text)) return;
+        values.clear();
+        ForEachLine(s, [&](std::string_view line) {
+            AddValue(line, &values);
+            return false;
+        });
+        if (!visit(LineText(s.Name), values)) return;
     }
 }
 

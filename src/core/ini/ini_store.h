@@ -48,14 +48,6 @@ class TIniStore {
     /// and low enough that a hostile file cannot exhaust the memory.
     static constexpr size_t kMaxTextBytes = size_t{512} << 20;
 
-    /// Takes over what another store read: its path, content, changes and the identity of the
-    /// file it read; the other store is left empty. This store's own settings (read-only, group
-    /// commit, file mode, syncing) stay.
-    void TakeContent(TIniStore& other);
-
-    /// True when the file on disk is still the one this store read or last wrote.
-    bool FileUnchanged() const;
-
     /// The full path given to Open.
     const std::string& FileName() const { return path_; }
 
@@ -68,16 +60,21 @@ class TIniStore {
     /// Every line of a section as stored, keys and other lines alike.
     std::vector<std::string> ReadSectionLines(std::string_view section) const;
     size_t SectionCount() const { return live_sections_; }
-    /// The text of a section as read from the file, for readers that scan many sections without
-    /// copying: its lines with their line ends, including the empty lines and end-of-file marks
-    /// that the other reads skip. Nothing when the section is missing, or when its lines were
-    /// changed or indexed since the file was read (read it with the functions here then). Valid
+    /// One key and its value.
+    struct TValue {
+        std::string_view Key;
+        std::string_view Value;
+    };
+    /// Every line of a section that holds "=", split at its first "=", in order: what the reads
+    /// see, for a reader that wants many keys of a section at once (of a repeated key the reads
+    /// give the first). False, with values empty, when the section is missing. The views are valid
     /// until the store changes.
-    std::optional<std::string_view> SectionText(std::string_view section) const;
-    /// Calls visit(name, text) for every section in file order, text as SectionText gives it;
-    /// stops when visit returns false.
-    void ForEachSectionText(
-        const std::function<bool(std::string_view name, std::optional<std::string_view> text)>& visit) const;
+    bool ReadValues(std::string_view section, std::vector<TValue>* values) const;
+    /// Calls visit(name, values) for every section in file order, values as ReadValues gives
+    /// them; stops when visit returns false. The store may change inside visit, as long as no
+    /// section is added: the views are then no longer valid.
+    void ForEachSectionValues(
+        const std::function<bool(std::string_view name, const std::vector<TValue>& values)>& visit) const;
     /// The smallest n >= 0 such that no section is named by the decimal text of n. Amortised
     /// constant time: the store remembers how far it has looked and which such names were erased.
     long long LowestFreeNumber() const;
@@ -96,11 +93,6 @@ class TIniStore {
     void WriteBool(std::string_view section, std::string_view key, bool value);
     /// Writes "dd.mm.yyyy"; the time of day is not stored.
     void WriteDate(std::string_view section, std::string_view key, TDateTime value);
-    /// One key and its value, for WriteValues.
-    struct TValue {
-        std::string_view Key;
-        std::string_view Value;
-    };
     /// Writes the values in order, with the same result as WriteString for each in turn. A section
     /// that does not exist yet gets its lines as one text, without a line table of its own: the
     /// many new sections of an import cost one append each.
@@ -209,6 +201,10 @@ class TIniStore {
     std::function<bool(std::string*)> group_commit_;
     TFileIdentity on_disk_;  // the file as read or last written
 };
+
+/// An integer value as the store reads it: decimal with an optional sign, or hexadecimal after
+/// "0x" in any case (wrapping into 32 bits); nothing for any other text.
+std::optional<int> ParseIniInteger(std::string_view text);
 
 /// Holds off a store's write-back points while it lives; when the last one ends the store is
 /// written back if changed. Long operations (loading every entry, imports) use it so that a

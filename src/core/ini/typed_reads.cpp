@@ -7,7 +7,6 @@
 #include "core/text/encoding.h"
 #include "core/text/files.h"
 #include "core/text/messages.h"
-#include "core/text/quiet_read.h"
 #include "core/text/text_helpers.h"
 
 namespace tw {
@@ -33,12 +32,10 @@ std::string ReadStringChecked(TIniStore& store, std::string_view section, std::s
         if (max_length >= 0 && text.size() > static_cast<size_t>(max_length) &&
             Utf8Length(text) > static_cast<size_t>(max_length)) {
             text = std::string(Utf8Left(text, static_cast<size_t>(max_length)));
-            if (AbandonQuietRead()) return text;
             ShowError(Where(store, section, key) + kCrLf + GetText(kTextTextShortened));
         }
         return text;
     }
-    if (AbandonQuietRead()) return "";
     store.WriteString(section, key, key == "Date" ? "01.01.2000" : "");
     ShowError(Where(store, section, key));
     return "";
@@ -52,7 +49,6 @@ bool ReadBoolChecked(TIniStore& store, std::string_view section, std::string_vie
         if (*found == "1") return true;
         return store.ReadBool(section, key, false);
     }
-    if (AbandonQuietRead()) return false;
     store.WriteString(section, key, "0");
     ShowError(Where(store, section, key));
     return false;
@@ -63,7 +59,6 @@ TDateTime ReadDateChecked(TIniStore& store, std::string_view section, std::strin
     if (auto found = store.FindValue(section, key)) {
         if (auto date = TextToDate(*found)) return *date;
     }
-    if (AbandonQuietRead()) return 0;
     store.WriteDate(section, key, *EncodeDate(1970, 1, 1));
     ShowError(Where(store, section, key));
     return Now();
@@ -74,7 +69,6 @@ int ReadIntegerChecked(TIniStore& store, std::string_view section, std::string_v
     PassWriteBackPoint(store);
     std::optional<std::string_view> found = store.FindValue(section, key);
     if (!found) {
-        if (AbandonQuietRead()) return -1;
         store.WriteInteger(section, key, 0);
         if (key != "Sex")
             ShowError("Fehler beim Lesen aus der Datei \"" + ExtractFileName(store.FileName()) +
@@ -86,8 +80,6 @@ int ReadIntegerChecked(TIniStore& store, std::string_view section, std::string_v
     int value = found->size() == 1 && (*found)[0] >= '0' && (*found)[0] <= '9'
                     ? (*found)[0] - '0'
                     : store.ReadInteger(section, key, -1);
-    if (((minimum >= 0 && value < minimum) || (maximum >= 0 && value > maximum)) && AbandonQuietRead())
-        return value;
     if (minimum >= 0 && value < minimum) {
         store.WriteInteger(section, key, minimum);
         ShowError(Where(store, section, key) + "\n\r" + GetText(kTextValueRaisedToMinimum));

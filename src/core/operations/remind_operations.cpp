@@ -32,54 +32,66 @@ TReminderMailOutcome SendMailNow(const TCoreSession& session, const TTWEntry& du
 
 }  // namespace
 
-TReminderStep StartReminderStep(TCoreSession& session, const TTWEntry& due_entry) {
-    TReminderStep step = WordReminder(session, due_entry);
-    MarkReminded(due_entry, session.IniFiles);
-    return step;
+bool TReminderBatch::Open(std::string* error) {
+    if (!outbox_.Open(session_.DataDir, error)) return false;
+    // Another process owns the folder: it keeps its own outbox.
+    outbox_.Store().SetReadOnly(session_.ReadOnly());
+    in_doubt_ = outbox_.Left();
+    // Reported once; the next commit writes the outbox without them.
+    outbox_.Clear();
+    return true;
 }
 
-TReminderMailOutcome SendReminderMail(const TCoreSession& session, const TTWEntry& due_entry,
-                                      const TTWOptions& options, TIndyEngine& engine) {
-    if (!ReminderMailGoesOut(due_entry, session.Entries, options)) return {};
-    return SendMailNow(session, due_entry, options, engine);
+bool TReminderBatch::Mark(const std::vector<const TTWEntry*>& entries, const TTWOptions& options,
+                          bool with_mails, std::vector<TReminderStep>* steps, std::string* error) {
+    std::vector<int> mails;
+    for (const TTWEntry* entry : entries) {
+        steps->push_back(WordReminder(session_, *entry));
+        SetReminderMarks(*entry, session_.IniFiles);
+        if (with_mails && ReminderMailGoesOut(*entry, session_.Entries, options)) {
+            outbox_.Add(entry->Id, entry->Name);
+            mails.push_back(entry->Id);
+        }
+    }
+    if (!CommitStores({&session_.IniFiles.EntriesIni, &session_.IniFiles.RemIni, &outbox_.Store()}, error)) {
+        for (int id : mails) outbox_.Remove(id);
+        return false;
+    }
+    pending_.insert(mails.begin(), mails.end());
+    return true;
+}
+
+TReminderMailOutcome TReminderBatch::SendMail(const TTWEntry& entry, const TTWOptions& options,
+                                              TIndyEngine& engine) {
+    if (pending_.erase(entry.Id) == 0) return {};
+    const TReminderMailOutcome outcome = SendMailNow(session_, entry, options, engine);
+    std::string error;
+    if (!outbox_.Done(entry.Id, &error)) ShowError(error);
+    return outcome;
 }
 
 TRemindRunOutcome RemindDueEntries(TCoreSession& session, const TTWEntries& due, const TTWOptions& options,
                                    TIndyEngine& engine,
                                    const std::function<void(const TRemindedEntry&)>& each) {
     TRemindRunOutcome outcome;
-    TMailOutbox outbox;
-    if (!outbox.Open(session.DataDir, &outcome.Error)) {
+    TReminderBatch batch(session);
+    if (!batch.Open(&outcome.Error)) {
         outcome.MarksSaved = false;
         return outcome;
     }
-    outcome.MailsInDoubt = outbox.Left();
-    outbox.Clear();
-
-    std::vector<TRemindedEntry> lines;
-    std::vector<bool> mails;
-    lines.reserve(due.Count());
-    for (size_t i = 0; i < due.Count(); ++i) {
-        const TTWEntry& entry = due[i];
-        lines.push_back({entry.Id, entry.Name, WordReminder(session, entry).Sentence, {}});
-        SetReminderMarks(entry, session.IniFiles);
-        mails.push_back(ReminderMailGoesOut(entry, session.Entries, options));
-        if (mails.back()) outbox.Add(entry.Id, entry.Name);
-    }
-    if (!CommitStores({&session.IniFiles.EntriesIni, &session.IniFiles.RemIni, &outbox.Store()},
-                      &outcome.Error)) {
+    outcome.MailsInDoubt = batch.MailsInDoubt();
+    std::vector<const TTWEntry*> entries;
+    for (size_t i = 0; i < due.Count(); ++i) entries.push_back(&due[i]);
+    std::vector<TReminderStep> steps;
+    if (!batch.Mark(entries, options, true, &steps, &outcome.Error)) {
         outcome.MarksSaved = false;
         return outcome;
     }
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (mails[i]) {
-            lines[i].Mail = SendMailNow(session, due[i], options, engine);
-            std::string error;
-            if (!outbox.Done(lines[i].Id, &error)) ShowError(error);
-        }
-        if (each) each(lines[i]);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const TTWEntry& entry = *entries[i];
+        outcome.Entries.push_back({entry.Id, entry.Name, steps[i].Sentence, batch.SendMail(entry, options, engine)});
+        if (each) each(outcome.Entries.back());
     }
-    outcome.Entries = std::move(lines);
     return outcome;
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/app/core_session.h"
 #include "core/net/indy_engine.h"
 #include "core/options/options.h"
+#include "core/reminders/mail_outbox.h"
 
 namespace tw {
 
@@ -20,10 +22,6 @@ struct TReminderStep {
     std::string WhenText;  ///< the window's "Wann" line
 };
 
-/// Words the reminder of a due entry and marks it as reminded (today's day mark and the
-/// occurrence mark, on disk at once; text 86 when that fails).
-TReminderStep StartReminderStep(TCoreSession& session, const TTWEntry& due_entry);
-
 /// What became of a reminder's e-mail.
 enum class TReminderMailResult {
     NotAsked,  ///< the entry's channels send no mail now
@@ -36,9 +34,39 @@ struct TReminderMailOutcome {
     std::string Error;
 };
 
-/// Sends the reminder e-mail of a due entry when its channels ask for it now; nothing is retried.
-TReminderMailOutcome SendReminderMail(const TCoreSession& session, const TTWEntry& due_entry,
-                                      const TTWOptions& options, TIndyEngine& engine);
+/// The one way a reminder is given, by the reminder window a step at a time and by the daily
+/// job all at once: the reminders are worded, then marked, and the mails about to go out are put
+/// into an outbox (TMailOutbox) in the same commit as the marks; only then are the mails sent,
+/// each taken out of the outbox after its attempt. A run that ends early never sends a mail
+/// twice: what it left in the outbox is reported by the next run as in doubt, and not sent.
+class TReminderBatch {
+  public:
+    explicit TReminderBatch(TCoreSession& session) : session_(session) {}
+
+    /// Opens the outbox and takes what an earlier run left in it (MailsInDoubt). False with the
+    /// error text when it cannot be read.
+    bool Open(std::string* error);
+
+    /// Mails of an earlier run that ended before trying them: id and name.
+    const std::vector<std::pair<int, std::string>>& MailsInDoubt() const { return in_doubt_; }
+
+    /// Words the reminders of the entries (before their marks change what counts as caught up)
+    /// and marks each as reminded: today's day mark and the occurrence mark, written in one commit
+    /// with the mails to send. with_mails false puts no mail in (a step shown again). False with
+    /// the error text when the commit fails: nothing is on disk then and no mail may be sent.
+    bool Mark(const std::vector<const TTWEntry*>& entries, const TTWOptions& options, bool with_mails,
+              std::vector<TReminderStep>* steps, std::string* error);
+
+    /// Sends the mail of an entry that Mark put into the outbox, and takes it out (a failure to
+    /// write the outbox is reported); NotAsked for any other entry. Nothing is retried.
+    TReminderMailOutcome SendMail(const TTWEntry& entry, const TTWOptions& options, TIndyEngine& engine);
+
+  private:
+    TCoreSession& session_;
+    TMailOutbox outbox_;
+    std::vector<std::pair<int, std::string>> in_doubt_;
+    std::set<int> pending_;  // ids whose mail is in the outbox, not yet tried
+};
 
 /// One line of a reminder run without a screen.
 struct TRemindedEntry {
@@ -57,11 +85,8 @@ struct TRemindRunOutcome {
     std::vector<TRemindedEntry> Entries;
 };
 
-/// The reminder of every due entry at once, for the daily job: the sentences are worded, the
-/// marks of the whole run are written in one commit together with an outbox of the mails it is
-/// about to send, then the mails go out and leave the outbox one by one. A run that ends early
-/// never sends a mail twice: what it left in the outbox is reported by the next run instead.
-/// each(line) is called after each entry.
+/// The reminder of every due entry at once, for the daily job: one TReminderBatch that marks them
+/// all, then sends their mails. each(line) is called after each entry.
 TRemindRunOutcome RemindDueEntries(TCoreSession& session, const TTWEntries& due, const TTWOptions& options,
                                    TIndyEngine& engine,
                                    const std::function<void(const TRemindedEntry&)>& each);

@@ -59,6 +59,13 @@ void SetReminderMarks(const TTWEntry& entry, TTWIniFiles& files) {
     files.RemIni.WriteBool(section, DateToText(today), true);
 }
 
+TDueVerdict DueVerdictOf(const TTWEntry& entry, const TTWIniFiles& files, const TTWOptions& options,
+                         bool once_day) {
+    const TRememberTimes times = EffectiveTimes(entry.RememberTimes, options.RememberTimes);
+    return DecideDue(times, entry.DaysToNext(), IsMarked(entry, files.EntriesIni), once_day,
+                     [&] { return RemindedToday(entry, files.RemIni); });
+}
+
 void SelectDueEntries(TTWEntries& entries, TTWIniFiles& files, const TTWOptions& options, bool once_day,
                       TTWEntries& due) {
     TFrozenNow one_moment;
@@ -66,9 +73,7 @@ void SelectDueEntries(TTWEntries& entries, TTWIniFiles& files, const TTWOptions&
     for (size_t i = 0; i < entries.Count(); ++i) {
         TTWEntry& entry = entries[i];
         if (entry.Missed) continue;
-        const TRememberTimes times = EffectiveTimes(entry.RememberTimes, options.RememberTimes);
-        const TDueVerdict verdict = DecideDue(times, entry.DaysToNext(), IsMarked(entry, files.EntriesIni),
-                                              once_day, [&] { return RemindedToday(entry, files.RemIni); });
+        const TDueVerdict verdict = DueVerdictOf(entry, files, options, once_day);
         // An unhandled entry is flagged so that later checks of this run skip it.
         if (verdict.Unhandled) entry.Missed = true;
         const bool is_due = verdict.Due;

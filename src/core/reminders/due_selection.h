@@ -3,6 +3,7 @@
 #include "core/entries/entries.h"
 #include "core/ini/ini_files.h"
 #include "core/options/options.h"
+#include "core/reminders/due_rule.h"
 
 namespace tw {
 
@@ -32,6 +33,11 @@ void MarkReminded(const TTWEntry& entry, TTWIniFiles& files);
 /// The marks of MarkReminded, in memory only: a run that reminds many entries writes them in one
 /// commit afterwards.
 void SetReminderMarks(const TTWEntry& entry, TTWIniFiles& files);
+
+/// The due rule (DecideDue) for one entry now: its reminder times or the options', its occurrence
+/// mark in entries.ini, and with once_day its day mark in rem.ini.
+TDueVerdict DueVerdictOf(const TTWEntry& entry, const TTWIniFiles& files, const TTWOptions& options,
+                         bool once_day);
 
 /// Fills due with copies of the entries due now, in collection
 /// order: those whose reminder times (their own or the options') contain the days to their next

@@ -28,6 +28,8 @@ void TMailOutbox::Add(int id, const std::string& name) {
     store_.WriteString(std::to_string(id), "Name", name);
 }
 
+void TMailOutbox::Remove(int id) { store_.EraseSection(std::to_string(id)); }
+
 bool TMailOutbox::Done(int id, std::string* error) {
     store_.EraseSection(std::to_string(id));
     // Taking a mail out is written without a sync: a power cut that loses it only reports a sent

@@ -26,6 +26,8 @@ class TMailOutbox {
 
     /// Puts the mail of an entry into the outbox (in memory).
     void Add(int id, const std::string& name);
+    /// Takes the mail of an entry out again, in memory only (a commit of it failed).
+    void Remove(int id);
     /// Takes the mail of an entry out and writes the outbox; false with the error text.
     bool Done(int id, std::string* error);
 

@@ -314,7 +314,6 @@ TEST(IniStore, WriteValuesGivesWhatWritingKeyByKeyGives) {
         EXPECT_EQ(quick.ToText(), keywise.ToText());
         EXPECT_EQ(quick.Modified(), keywise.Modified());
         EXPECT_EQ(quick.ReadSections(), keywise.ReadSections());
-        EXPECT_EQ(quick.SectionText(c.section).has_value(), keywise.SectionText(c.section).has_value());
         EXPECT_EQ(quick.ReadSectionLines(c.section), keywise.ReadSectionLines(c.section));
         for (const TIniStore::TValue& value : c.values)
             EXPECT_EQ(quick.ReadString(c.section, value.Key, "?"),

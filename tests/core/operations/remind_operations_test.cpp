@@ -105,22 +105,60 @@ TEST_F(RemindOperations, ARunWordsMarksAndMailsEveryDueEntry) {
     EXPECT_EQ(due.Count(), 0u);
 }
 
-// The reminder window's step: the same wording and marks, one entry at a time, and the mail
-// only where the entry's channels ask for it.
-TEST_F(RemindOperations, AStepOfTheWindowWordsBeforeItMarks) {
+// The reminder window's step: a batch of one entry, worded before it is marked; its mail is in
+// the outbox on disk before it is sent, and only a mail that was put there is sent.
+TEST_F(RemindOperations, AStepWordsBeforeItMarksAndSendsOnlyWhatTheOutboxHolds) {
     TTWEntries due;
     SelectDueEntries(session_.Entries, session_.IniFiles, options_, true, due);
     ASSERT_EQ(due.Count(), 3u);
-    const TReminderStep step = StartReminderStep(session_, due[2]);
-    EXPECT_EQ(step.Sentence, "Clara Dietz hatte vor 5 Tagen Geburtstag.") << "caught-up wording, then marked";
+    TReminderBatch batch(session_);
+    std::string error;
+    ASSERT_TRUE(batch.Open(&error)) << error;
+    std::vector<TReminderStep> steps;
+    ASSERT_TRUE(batch.Mark({&due[2]}, options_, true, &steps, &error)) << error;
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].Sentence, "Clara Dietz hatte vor 5 Tagen Geburtstag.") << "caught-up wording, then marked";
     EXPECT_NE(ReadFile(data_.File("entries.ini")).find("REM_54=1"), std::string::npos);
     TIndyEngine engine;
-    EXPECT_EQ(SendReminderMail(session_, due[2], options_, engine).Result, TReminderMailResult::NotAsked);
-    // A refused connection is a failed mail, with the reason.
+    EXPECT_EQ(batch.SendMail(due[2], options_, engine).Result, TReminderMailResult::NotAsked) << "no mail channel";
+
+    // Anna's mail: in the outbox with her marks, then tried once at a server that refuses.
+    ASSERT_TRUE(batch.Mark({&due[0]}, options_, true, &steps, &error)) << error;
+    EXPECT_NE(ReadFile(data_.File("mail.pending.ini")).find("[0]"), std::string::npos);
     options_.MailServer = {"127.0.0.1", 1, false, "", ""};
-    const TReminderMailOutcome refused = SendReminderMail(session_, due[0], options_, engine);
+    const TReminderMailOutcome refused = batch.SendMail(due[0], options_, engine);
     EXPECT_EQ(refused.Result, TReminderMailResult::Failed);
     EXPECT_FALSE(refused.Error.empty());
+    EXPECT_EQ(ReadFile(data_.File("mail.pending.ini")).find("[0]"), std::string::npos) << "tried, so out";
+    EXPECT_EQ(batch.SendMail(due[0], options_, engine).Result, TReminderMailResult::NotAsked) << "never twice";
+
+    // A step shown again marks again but puts no mail in: Bernd's mail is never sent by it.
+    ASSERT_TRUE(batch.Mark({&due[1]}, options_, false, &steps, &error)) << error;
+    EXPECT_EQ(batch.SendMail(due[1], options_, engine).Result, TReminderMailResult::NotAsked);
+}
+
+// A run that ended between its marks and its mails leaves them in the outbox: the next run, of
+// the window or of the daily job, reports them and does not send them.
+TEST_F(RemindOperations, MailsLeftInTheOutboxAreReportedOnceAndNotSent) {
+    TTWEntries due;
+    SelectDueEntries(session_.Entries, session_.IniFiles, options_, true, due);
+    std::string error;
+    std::vector<TReminderStep> steps;
+    {
+        TReminderBatch ended(session_);
+        ASSERT_TRUE(ended.Open(&error)) << error;
+        ASSERT_TRUE(ended.Mark({&due[0], &due[1]}, options_, true, &steps, &error)) << error;
+    }
+    TReminderBatch next(session_);
+    ASSERT_TRUE(next.Open(&error)) << error;
+    using Left = std::vector<std::pair<int, std::string>>;
+    EXPECT_EQ(next.MailsInDoubt(), (Left{{0, "Anna Berger"}, {1, "Bernd Krause"}}));
+    TIndyEngine engine;
+    EXPECT_EQ(next.SendMail(due[0], options_, engine).Result, TReminderMailResult::NotAsked);
+    ASSERT_TRUE(next.Mark({}, options_, true, &steps, &error)) << error;
+    TReminderBatch third(session_);
+    ASSERT_TRUE(third.Open(&error)) << error;
+    EXPECT_TRUE(third.MailsInDoubt().empty()) << "reported once";
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ TEST(ImportCli, AnIcsFileGivesItsYearlyEvents) {
                     "END:VCALENDAR\r\n");
     const TRun imported = Cli(data.Path(), "import '" + files.File("kalender.ics") + "' --verbose");
     ASSERT_EQ(imported.Status, 0) << imported.Err;
-    EXPECT_THAT(imported.Out, HasSubstr("1 Einträge hinzugefügt, 1 Datensätze übersprungen."));
+    EXPECT_THAT(imported.Out, HasSubstr("1 Eintrag hinzugefügt, 1 Datensatz übersprungen."));
     EXPECT_THAT(imported.Err, HasSubstr("\"Zahnarzt\": kein jährlicher Termin"));
     EXPECT_EQ(Cli(data.Path(), "list").Out.substr(0, 25), "0\tAnna Muster\t15.03.1980\t");
 }

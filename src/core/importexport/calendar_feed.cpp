@@ -6,7 +6,6 @@
 #include "core/importexport/ical_export.h"
 #include "core/text/clock.h"
 #include "core/text/files.h"
-#include "core/text/quiet_read.h"
 
 namespace tw {
 namespace {
@@ -47,12 +46,8 @@ bool UpdateCalendarFeed(TCoreSession& session, std::string* error) {
 }
 
 bool WriteCalendarFeed(TCoreSession& session, const std::string& path, std::string* error) {
-    TRememberTimes standard_times;
-    {
-        // The options were repaired where they were loaded; nothing is reported a second time.
-        TQuietRead quiet;
-        standard_times = ReadRememberTimes(session.IniFiles.OptionsIni, "RT");
-    }
+    // The options were repaired where they were loaded, so this reading reports nothing.
+    const TRememberTimes standard_times = ReadRememberTimes(session.IniFiles.OptionsIni, "RT");
     const std::string stamp = UtcStampText(Now());
     std::string text = ICalHead();
     for (size_t i = 0; i < session.Entries.Count(); ++i)

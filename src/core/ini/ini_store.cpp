@@ -595,7 +595,7 @@ void TIniStore::ReplaceSectionLines(std::string_view section, std::span<const st
     LineTable& table = Materialize(*s);
     table.Lines.clear();
     for (const std::string& line : lines)
-        table.Lines.push_back(HasLineBreak(line) ? MakeLine(WithoutLineBreaks(line)) : MakeLine(line));
+        table.Lines.push_back(HasControlChar(line) ? MakeLine(OneLine(line)) : MakeLine(line));
     table.Keys.reset();
     modified_ = true;
 }

@@ -5,15 +5,15 @@
 namespace tw {
 namespace {
 
-// A field of a line of the state: "%", TAB and control characters percent-encoded, so that the
-// fields split at TAB and the line stays one line.
+// A field of a line of the state: "%", "|" and control characters percent-encoded, so that the
+// fields split at "|" and the line stays one line (the INI store writes no control character).
 std::string Escape(std::string_view text) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
         const unsigned char u = static_cast<unsigned char>(c);
-        if (c == '%' || u < 0x20 || u == 0x7F) {
+        if (c == '%' || c == '|' || u < 0x20 || u == 0x7F) {
             out.push_back('%');
             out.push_back(kHex[u >> 4]);
             out.push_back(kHex[u & 15]);
@@ -51,14 +51,14 @@ namespace {
 
 std::vector<std::string> Fields(std::string_view line) {
     std::vector<std::string> fields;
-    for (const std::string& field : SplitText(line, '\t')) fields.push_back(PercentDecode(field));
+    for (const std::string& field : SplitText(line, '|')) fields.push_back(PercentDecode(field));
     return fields;
 }
 
 std::string Joined(const std::vector<std::string>& fields) {
     std::string line;
     for (size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0) line.push_back('\t');
+        if (i > 0) line.push_back('|');
         line += Escape(fields[i]);
     }
     return line;

@@ -113,7 +113,7 @@ inline std::map<int, std::string> ReportTexts() {
             {256, "the year 1604 was read as an unknown year"},
             {257, "29 February without a year was kept as 28 February"},
             {258, "further birthdays of the card were ignored: %s"},
-            {260, "the date \"%s\" cannot be read: %s"}};
+            {268, "the date \"%s\" cannot be read: %s"}};
 }
 
 /// The entries the next start of the program would load from the data folder.

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-20}
 jobs=$(nproc)
 targets=(fuzz_ini_entries fuzz_text_imports fuzz_old_data fuzz_vcard
-         fuzz_language fuzz_update_answer fuzz_gift_tips fuzz_archive)
+         fuzz_language fuzz_update_answer fuzz_gift_tips fuzz_archive fuzz_dav_answers)
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTAGWACHT_FUZZ=ON -DTAGWACHT_TESTS=OFF >/dev/null

@@ -23,6 +23,7 @@
 #include "ui/widgets/caption_panel.h"
 #include "ui/widgets/file_dialog_filter.h"
 #include "ui/widgets/form_parts.h"
+#include "ui/widgets/window_front.h"
 #include "ui/widgets/image_label.h"
 
 namespace tw {
@@ -179,8 +180,7 @@ void TfDetails::ShowDetails(int id) {
     SetValue(eNextTime_, DetailNextLine(entry_));
     SetValue(eOptionen_, RememberOptionsText(entry_));
     SetValue(eZeiten_, RememberTimesText(entry_));
-    show();
-    activateWindow();
+    ShowInFront(this, &main_window_);
 }
 
 void TfDetails::SetButtonMode(bool picture_mode) {

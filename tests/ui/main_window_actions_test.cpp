@@ -3,12 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QPrinter>
 #include <QTableView>
 #include <QTest>
+#include <QTextBrowser>
+#include <QWindow>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -19,6 +22,7 @@
 #include "core/net/site_url.h"
 #include "core/text/files.h"
 #include "ui/program_windows.h"
+#include "ui/translation.h"
 #include "ui/ui_fixture.h"
 
 namespace tw::test {
@@ -165,6 +169,10 @@ TEST(MainWindowCommandsTest, EveryCommandIsEnabledAndReachesWhatItOpens) {
         if (command.Window) {
             ASSERT_EQ(opened.size(), 1u);
             EXPECT_EQ(opened.front()->objectName(), command.Window);
+            // In front of the main window it belongs to, with the keyboard in it.
+            EXPECT_TRUE(WaitUntilActive(*opened.front()));
+            ASSERT_NE(opened.front()->windowHandle(), nullptr);
+            EXPECT_EQ(opened.front()->windowHandle()->transientParent(), window.windowHandle());
             EXPECT_FALSE(window.isEnabled());                // the window it opened holds the main window
             fixture.Messages().Answers = {TMsgAnswer::Yes};  // closing without saving is fine
             // The reminder window refuses to close until its light show has started.
@@ -230,6 +238,34 @@ TEST(MainWindowCommandsTest, NoTwoCommandsShareAShortcut) {
                            << " and " << action->objectName().toStdString();
     }
     EXPECT_GE(owners.size(), 10u);
+}
+
+TEST(MainWindowCommandsTest, PrintingWithoutAPrinterSaysSoInsteadOfAnEmptyDialog) {
+    TMainWindowFixture fixture(std::vector<TFixtureEntry>{{"Anna", "21.01.1990"}});
+    TfMain& window = fixture.Window();
+    window.SetPrintersAvailable([] { return false; });
+    window.show();
+    Trigger(window, *window.Action(QStringLiteral("MainMenu_Programm_Print")));
+    EXPECT_EQ(fixture.Messages().Boxes, std::vector<std::string>{GetText(kTextNoPrinter)});
+    EXPECT_TRUE(OtherVisibleWindows(window).empty());
+}
+
+TEST(MainWindowCommandsTest, ListAndViewsHaveNamesForScreenReaders) {
+    for (const char* file : {"english.twl", "german.twl"}) {
+        SCOPED_TRACE(file);
+        TMainWindowFixture fixture(std::vector<TFixtureEntry>{{"Anna", "21.01.1990"}}, false, false, StartIn(file));
+        // As the program's start translates it.
+        TranslateForm("fMain");
+        fixture.Window().show();
+        const bool english = std::string(file) == "english.twl";
+        auto name = [](QObject* widget) {
+            return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+        };
+        EXPECT_EQ(name(fixture.Window().List()), english ? "Entries" : QString::fromUtf8("Einträge"));
+        EXPECT_EQ(name(fixture.Window().GiftTipsView()), english ? "Gift tips" : "Geschenktipps");
+        const std::vector<std::string> unnamed = UnnamedInputs(fixture.Window());
+        EXPECT_TRUE(unnamed.empty()) << ::testing::PrintToString(unnamed);
+    }
 }
 
 }  // namespace

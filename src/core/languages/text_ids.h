@@ -187,4 +187,9 @@ inline constexpr int kTextSkipFileEnds = 248;           ///< the file ends insid
 inline constexpr int kTextLabelFile = 249;              ///< File "%s"
 inline constexpr int kTextSkipNoVCard = 250;            ///< the file cannot be read or holds no vCard
 
+// What the desktop lacks: a program for the manual, a printer, the keyboard lights.
+inline constexpr int kTextNoProgramForManual = 270;  ///< no program opens the manual; it lies at %s
+inline constexpr int kTextNoPrinter = 271;           ///< no printer is set up
+inline constexpr int kTextNoKeyboardLights = 272;    ///< the keyboard lights cannot be set on this desktop
+
 }  // namespace tw

@@ -45,6 +45,7 @@
 #include "ui/tagwacht.h"
 #include "ui/translation.h"
 #include "ui/widgets/caption_panel.h"
+#include "ui/widgets/list_accessible.h"
 #include "ui/widgets/status_panels.h"
 #include "ui/widgets/window_geometry.h"
 
@@ -300,6 +301,9 @@ void TfMain::CreateCentralArea() {
     model_ = new TEntryListModel([this]() -> const TTWEntries& { return app_.Entries(); }, this);
     list_ = new QTableView(central);
     list_->setObjectName(QStringLiteral("Eintraege"));
+    // Screen readers do not read the id column out (before anything asks for the list's
+    // accessible interface, which Qt keeps).
+    HideColumnFromAccessibility(list_, 0);
     // Screen readers name the list and the view by these (translated with the window).
     list_->setAccessibleName(QString::fromUtf8("Einträge"));
     list_->setModel(model_);

@@ -393,10 +393,17 @@ TEST(RememberWindow, FromTheTrayItIsAWindowOfItsOwnInFront) {
 }
 
 TEST(RememberWindow, LongTextsAndLargeFontsGrowTheWindowInsteadOfBeingCut) {
+    // With a picture beside the values, which takes its own room.
+    TTempDir pictures;
+    QImage image(60, 100, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    const std::string picture_file = pictures.File("greta.png");
+    ASSERT_TRUE(image.save(QString::fromStdString(picture_file)));
     TReminderRun run({{"Ägidius Östermann-Überlinger", "10.03.1990",
-                       [](TTWEntry& e) {
+                       [&](TTWEntry& e) {
                            e.Remark = "Lieblingsfarbe Dunkelgrün, trinkt keinen Kaffee, spielt Cello im "
                                       "Kammerorchester am Mittwochabend";
+                           e.Image = picture_file;
                        },
                        {"REM_33"}, {}, true}});
     run.Options().RememberOptions = {roSound};
@@ -406,6 +413,8 @@ TEST(RememberWindow, LongTextsAndLargeFontsGrowTheWindowInsteadOfBeingCut) {
     run.Window().setFont(large);
     run.Check();
     ASSERT_TRUE(run.Window().isVisible());
+    const QLabel* picture = run.Window().findChild<QLabel*>("iImage");
+    ASSERT_TRUE(picture->isVisible());
     for (const char* name : {"Mitte_Name", "Mitte_Datum", "Mitte_Kommentar", "Mitte_Wann"}) {
         SCOPED_TRACE(name);
         QLabel* label = run.Window().findChild<QLabel*>(name);
@@ -416,7 +425,10 @@ TEST(RememberWindow, LongTextsAndLargeFontsGrowTheWindowInsteadOfBeingCut) {
         EXPECT_LE(needed.width(), label->contentsRect().width()) << label->text().toStdString();
         EXPECT_LE(needed.height(), label->contentsRect().height()) << label->text().toStdString();
         // Nothing lies under the picture or outside the window.
-        EXPECT_TRUE(run.Window().rect().contains(QRect(label->mapTo(&run.Window(), QPoint(0, 0)), label->size())));
+        const QRect place(label->mapTo(&run.Window(), QPoint(0, 0)), label->size());
+        EXPECT_TRUE(run.Window().rect().contains(place));
+        const QRect photo(picture->mapTo(&run.Window(), QPoint(0, 0)), picture->size());
+        EXPECT_FALSE(place.intersects(photo)) << label->text().toStdString();
     }
     EXPECT_TRUE(run.Text("Mitte_Datum").endsWith(")")) << run.Text("Mitte_Datum").toStdString();
 }

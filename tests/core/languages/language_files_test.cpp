@@ -99,6 +99,8 @@ const std::vector<TCitedText> kCitedTexts = {
     {246, {}}, {247, {}}, {248, {}},
     {249, {kText}},                         // file name
     {250, {}},
+    {270, {kText}},                         // the manual's file
+    {271, {}}, {272, {}},
 };
 // clang-format on
 

@@ -88,7 +88,7 @@ bool TQtMessages::OpenDocument(const std::string& path_or_address) {
     const bool is_address = target.contains(QStringLiteral("://")) ||
                             target.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive);
     return QDesktopServices::openUrl(is_address ? QUrl(target)
-                                         : QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath()));
+                                                : QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath()));
 }
 
 void TQtMessages::FatalStop() {

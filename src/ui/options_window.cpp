@@ -31,8 +31,8 @@
 #include "ui/widgets/caption_panel.h"
 #include "ui/widgets/file_dialog_filter.h"
 #include "ui/widgets/form_parts.h"
-#include "ui/widgets/window_front.h"
 #include "ui/widgets/radio_group.h"
+#include "ui/widgets/window_front.h"
 
 namespace tw {
 

@@ -27,8 +27,8 @@ bool LoadQtTranslations(const std::string& locale) {
     if (locale.empty()) return false;
     auto* translator = new QTranslator(application);
     // qtbase holds the texts of the widgets' own dialogs and buttons.
-    if (!translator->load(QLocale(QString::fromStdString(locale)), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+    if (!translator->load(QLocale(QString::fromStdString(locale)), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
         !QCoreApplication::installTranslator(translator)) {
         delete translator;
         return false;

@@ -432,7 +432,8 @@ TEST(AddChangeWindow, EscapeCancelsAndAsksOnlyWhenSomethingWasTyped) {
     TWizardRun run(kTwo);
     // Opened and left at once: nothing to lose, nothing asked.
     run.Main().NewExecute();
-    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &run.Wizard(), Qt::Key_Escape);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &run.Wizard(),
+                    Qt::Key_Escape);
     EXPECT_FALSE(run.Wizard().isVisible());
     EXPECT_TRUE(run.Main().isEnabled());
     EXPECT_TRUE(run.Messages().Boxes.empty());
@@ -474,8 +475,10 @@ TEST(AddChangeWindow, EveryInputHasANameForScreenReaders) {
         for (int step = 0; step < 5; ++step) {
             const std::vector<std::string> unnamed = test::UnnamedInputs(run.Wizard());
             EXPECT_TRUE(unnamed.empty()) << "step " << step << ": " << ::testing::PrintToString(unnamed);
-            if (step == 0) run.Basics(QStringLiteral("Greta Garbo"), QStringLiteral("18.09.1905"));
-            else run.Wizard().Unten_WeiterClick();
+            if (step == 0)
+                run.Basics(QStringLiteral("Greta Garbo"), QStringLiteral("18.09.1905"));
+            else
+                run.Wizard().Unten_WeiterClick();
         }
         // A window of its own, not the filler of another.
         QAccessibleInterface* wizard = QAccessible::queryAccessibleInterface(&run.Wizard());
@@ -483,8 +486,9 @@ TEST(AddChangeWindow, EveryInputHasANameForScreenReaders) {
         EXPECT_EQ(wizard->role(), QAccessible::Dialog);
         // The name is the language's caption, for the controls without a caption too.
         const bool english = std::string(file) == "english.twl";
-        EXPECT_EQ(QAccessible::queryAccessibleInterface(run.Find<QComboBox>("Step0_Sex"))->text(QAccessible::Name),
-                  english ? "Sex" : "Geschlecht");
+        EXPECT_EQ(
+            QAccessible::queryAccessibleInterface(run.Find<QComboBox>("Step0_Sex"))->text(QAccessible::Name),
+            english ? "Sex" : "Geschlecht");
         EXPECT_EQ(QAccessible::queryAccessibleInterface(run.Edit("Step0_Date"))->text(QAccessible::Name),
                   english ? "Date *" : "Datum *");
         run.Messages().Answers = {TMsgAnswer::Yes};

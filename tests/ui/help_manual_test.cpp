@@ -10,8 +10,8 @@
 #include "core/ini/ini_store.h"
 #include "core/languages/languages.h"
 #include "core/languages/text_ids.h"
-#include "core/text/text_helpers.h"
 #include "core/test_support.h"
+#include "core/text/text_helpers.h"
 #include "ui/tagwacht.h"
 #include "ui/ui_fixture.h"
 

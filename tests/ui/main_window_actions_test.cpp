@@ -18,9 +18,9 @@
 #include <optional>
 #include <set>
 
+#include "core/entries/list_view.h"
 #include "core/languages/languages.h"
 #include "core/languages/text_ids.h"
-#include "core/entries/list_view.h"
 #include "core/net/site_url.h"
 #include "core/text/files.h"
 #include "ui/program_windows.h"
@@ -255,7 +255,8 @@ TEST(MainWindowCommandsTest, PrintingWithoutAPrinterSaysSoInsteadOfAnEmptyDialog
 TEST(MainWindowCommandsTest, ListAndViewsHaveNamesForScreenReaders) {
     for (const char* file : {"english.twl", "german.twl"}) {
         SCOPED_TRACE(file);
-        TMainWindowFixture fixture(std::vector<TFixtureEntry>{{"Anna", "21.01.1990"}}, false, false, StartIn(file));
+        TMainWindowFixture fixture(std::vector<TFixtureEntry>{{"Anna", "21.01.1990"}}, false, false,
+                                   StartIn(file));
         // As the program's start translates it.
         TranslateForm("fMain");
         fixture.Window().show();

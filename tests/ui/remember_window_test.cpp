@@ -399,13 +399,17 @@ TEST(RememberWindow, LongTextsAndLargeFontsGrowTheWindowInsteadOfBeingCut) {
     image.fill(Qt::darkGreen);
     const std::string picture_file = pictures.File("greta.png");
     ASSERT_TRUE(image.save(QString::fromStdString(picture_file)));
-    TReminderRun run({{"Ägidius Östermann-Überlinger", "10.03.1990",
+    TReminderRun run({{"Ägidius Östermann-Überlinger",
+                       "10.03.1990",
                        [&](TTWEntry& e) {
-                           e.Remark = "Lieblingsfarbe Dunkelgrün, trinkt keinen Kaffee, spielt Cello im "
-                                      "Kammerorchester am Mittwochabend";
+                           e.Remark =
+                               "Lieblingsfarbe Dunkelgrün, trinkt keinen Kaffee, spielt Cello im "
+                               "Kammerorchester am Mittwochabend";
                            e.Image = picture_file;
                        },
-                       {"REM_33"}, {}, true}});
+                       {"REM_33"},
+                       {},
+                       true}});
     run.Options().RememberOptions = {roSound};
     TScopedClock on_the_day{D(10, 3, 2024) + 10.0 / 24};
     QFont large = QApplication::font();

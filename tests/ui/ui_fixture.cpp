@@ -7,9 +7,9 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QTest>
 #include <QItemSelectionModel>
 #include <QTableView>
+#include <QTest>
 
 #include "core/entries/entry_files.h"
 #include "core/ini/ini_files.h"
@@ -29,7 +29,8 @@ void CollectUnnamed(QAccessibleInterface* item, std::vector<std::string>& unname
         QAccessible::Tree,         QAccessible::Slider,   QAccessible::ButtonMenu};
     if (kInputs.count(item->role()) && item->text(QAccessible::Name).trimmed().isEmpty()) {
         QObject* object = item->object();
-        unnamed.push_back(object ? object->objectName().toStdString() + " (" + object->metaObject()->className() + ")"
+        unnamed.push_back(object ? object->objectName().toStdString() + " (" +
+                                       object->metaObject()->className() + ")"
                                  : std::string("?"));
     }
     // The cells of a list are its rows, named by their text.

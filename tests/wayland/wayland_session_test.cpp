@@ -40,7 +40,8 @@ class WaylandSession : public ::testing::Test {
     static void ShowFramed(QWidget& window) {
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kBoundMs));
-        ASSERT_GT(window.windowHandle()->frameMargins().top(), 0) << "windows are drawn without a title bar here";
+        ASSERT_GT(window.windowHandle()->frameMargins().top(), 0)
+            << "windows are drawn without a title bar here";
     }
 };
 

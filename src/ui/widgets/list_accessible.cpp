@@ -223,7 +223,8 @@ class TListAccessible : public QAccessibleWidget, public QAccessibleTableInterfa
 
 QList<QAccessibleInterface*> TCellAccessible::columnHeaderCells() const {
     if (row_ < 0 || !view_ || view_->horizontalHeader()->isHidden()) return {};
-    auto* list = static_cast<TListAccessible*>(QAccessible::queryAccessibleInterface(view_));
+    auto* list = dynamic_cast<TListAccessible*>(QAccessible::queryAccessibleInterface(view_));
+    if (!list) return {};
     return {list->Cell(-1, column_)};
 }
 

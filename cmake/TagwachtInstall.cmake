@@ -74,11 +74,14 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.tagwacht.de")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# (Qt Multimedia's own plug-ins ship in libqt6multimedia6, which the binaries name.)
+# (Qt Multimedia's own plug-ins ship in libqt6multimedia6, which the binaries name.) Qt's own
+# dialogs speak the program's language through qt6-translations-l10n; a Wayland session needs
+# Qt's Wayland platform plug-in.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6svg6, qt6-image-formats-plugins, qt6-speech-speechd-plugin | qt6-speech-flite-plugin")
-# The sound plays through GStreamer (wavparse and the PulseAudio sink are in -good).
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gstreamer1.0-plugins-good, speech-dispatcher")
+    "libqt6svg6, qt6-image-formats-plugins, qt6-speech-speechd-plugin | qt6-speech-flite-plugin, qt6-translations-l10n, qt6-wayland")
+# The sound plays through GStreamer (wavparse and the PulseAudio sink are in -good); the manual
+# and the web pages open through xdg-open.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gstreamer1.0-plugins-good, speech-dispatcher, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 set(CPACK_STRIP_FILES ON)
 execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE TAGWACHT_DEB_ARCH

@@ -11,10 +11,10 @@ packages=(
     python3 python3-aiosmtpd openssl faketime tzdata
     python3-icalendar python3-recurring-ical-events python3-vobject python3-radicale
     libarchive-dev libpcre2-dev zlib1g-dev unzip zip
-    qt6-base-dev libgl-dev libx11-dev libqt6svg6
+    qt6-base-dev libgl-dev libx11-dev libqt6svg6 qt6-translations-l10n qt6-wayland
     qt6-multimedia-dev qt6-speech-dev qt6-speech-flite-plugin qt6-declarative-dev
     dbus-daemon pulseaudio
-    poppler-utils qpdf xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core
+    poppler-utils qpdf xvfb xauth x11-utils xdotool imagemagick fonts-dejavu-core fluxbox weston
     dpkg-dev fakeroot file lintian desktop-file-utils appstream groff-base man-db
 )
 

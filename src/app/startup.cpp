@@ -140,6 +140,7 @@ int RunDesktopProgram(QApplication& application, const QStringList& arguments) {
                           TMsgIcon::Error);
     });
     windows.Options().SetSpeechAvailable(DesktopSpeechHasVoice);
+    windows.Options().SetKeyboardLightsAvailable([&app] { return app.Remember->HasLockLights(); });
 
     main_window.UpdateClock();
     main_window.PlaceFromOptions();

@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QTimer>
 #include <QUrl>
@@ -43,8 +44,11 @@ TMsgAnswer ShowBox(QWidget* owner, const std::string& text, TMsgButtons buttons,
     } else {
         box.setStandardButtons(QMessageBox::Ok);
     }
-    // A window-modal box keeps the window it belongs to from taking input while it is open.
-    box.setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
+    // A window-modal box keeps the window it belongs to from taking input while it is open. It
+    // becomes a sheet of that window, though, which Qt's Wayland platform shows without a title
+    // bar: there the box holds up the whole program instead.
+    const bool bare_sheets = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    box.setWindowModality(owner && !bare_sheets ? Qt::WindowModal : Qt::ApplicationModal);
     const int pressed = box.exec();
     if (buttons == TMsgButtons::Ok) return TMsgAnswer::Ok;
     return pressed == QMessageBox::Yes ? TMsgAnswer::Yes : TMsgAnswer::No;
@@ -78,13 +82,13 @@ void TQtMessages::WaitProcessing(int milliseconds) {
     loop.exec();
 }
 
-void TQtMessages::OpenDocument(const std::string& path_or_address) {
+bool TQtMessages::OpenDocument(const std::string& path_or_address) {
     const QString target = QString::fromStdString(path_or_address);
     // A mail address has no "//" after its scheme, and is no file either.
     const bool is_address = target.contains(QStringLiteral("://")) ||
                             target.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive);
-    QDesktopServices::openUrl(is_address ? QUrl(target)
-                                         : QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath()));
+    return QDesktopServices::openUrl(is_address ? QUrl(target)
+                                                : QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath()));
 }
 
 void TQtMessages::FatalStop() {

@@ -26,7 +26,7 @@ class TQtMessages : public TMessages {
     void SetStatusText(const std::string& text) override;
     void ProcessMessages() override;
     void WaitProcessing(int milliseconds) override;
-    void OpenDocument(const std::string& path_or_address) override;
+    bool OpenDocument(const std::string& path_or_address) override;
     void FatalStop() override;
 
   private:

@@ -14,6 +14,7 @@
 #include "core/text/messages.h"
 #include "core/text/text_helpers.h"
 #include "platform/qt_messages.h"
+#include "platform/window_size_hints.h"
 
 namespace tw {
 
@@ -128,7 +129,9 @@ bool DeliverCatchingErrors(QObject* receiver, QEvent* event,
 }
 
 TTagwachtApplication::TTagwachtApplication(int& argc, char** argv)
-    : QApplication(argc, argv), handler_(ShowUnexpectedError) {}
+    : QApplication(argc, argv), handler_(ShowUnexpectedError) {
+    installEventFilter(new TWindowSizeHints(this));
+}
 
 void TTagwachtApplication::SetUnexpectedErrorHandler(TUnexpectedErrorHandler handler) {
     handler_ = handler ? std::move(handler) : TUnexpectedErrorHandler(ShowUnexpectedError);

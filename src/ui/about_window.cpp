@@ -15,6 +15,7 @@
 #include "ui/translation.h"
 #include "ui/widgets/caption_panel.h"
 #include "ui/widgets/form_parts.h"
+#include "ui/widgets/window_front.h"
 
 namespace tw {
 
@@ -118,8 +119,7 @@ void TfAbout::ShowAbout() {
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - QPoint(kClientWidth / 2, kClientHeight / 2));
     if (main_window_) main_window_->setEnabled(false);
-    show();
-    activateWindow();
+    ShowInFront(this, main_window_);
 }
 
 void TfAbout::protectedLabel2Click() { Messages().OpenDocument(SiteUrl()); }

@@ -49,6 +49,8 @@ QWidget* TfAddChange::CreateStep0() {
     sex_ = Named(new QComboBox(panel), "Step0_Sex");
     sex_->addItems({QStringLiteral("unbekannt"), QString::fromUtf8("männlich"), QStringLiteral("weiblich")});
     sex_->setPlaceholderText(QStringLiteral("Geschlecht"));
+    // The controls without a caption of their own are named for screen readers (and translated).
+    sex_->setAccessibleName(QStringLiteral("Geschlecht"));
     date_ = Named(new QLineEdit(panel), "Step0_Date");
     // Blanks stand where nothing was typed, so that the completion of day, month and century
     // sees the positions as typed.
@@ -77,6 +79,8 @@ QWidget* TfAddChange::CreateStep0() {
     marriage_ = Named(new QRadioButton(QStringLiteral("Hochzeitstag"), event_box), "Step0_Marriage");
     user_ = Named(new QRadioButton(QString(), event_box), "Step0_User");
     user_event_ = NewEdit(event_box, "Step0_UserEvent");
+    user_->setAccessibleName(QStringLiteral("Eigenes Ereignis"));
+    user_event_->setAccessibleName(QStringLiteral("Name des eigenen Ereignisses"));
     auto* events = new QHBoxLayout(event_box);
     events->setContentsMargins(6, 2, 6, 4);
     events->addWidget(birthday_);
@@ -87,17 +91,17 @@ QWidget* TfAddChange::CreateStep0() {
     auto* grid = new QGridLayout(panel);
     grid->setContentsMargins(10, 6, 10, 4);
     grid->setVerticalSpacing(4);
-    grid->addWidget(NewLabel(panel, "Step0_lName", QStringLiteral("Name *")), 0, 0);
+    grid->addWidget(NewBuddyLabel(panel, "Step0_lName", QStringLiteral("Name *"), name_), 0, 0);
     auto* name_row = new QHBoxLayout;
     name_row->addWidget(name_, 1);
     name_row->addWidget(sex_);
     grid->addLayout(name_row, 0, 1);
-    grid->addWidget(NewLabel(panel, "Step0_lDate", QStringLiteral("Datum *")), 1, 0);
+    grid->addWidget(NewBuddyLabel(panel, "Step0_lDate", QStringLiteral("Datum *"), date_), 1, 0);
     grid->addWidget(date_, 1, 1, Qt::AlignLeft);
     grid->addLayout(hints, 2, 1);
-    grid->addWidget(NewLabel(panel, "Step0_lEmail", QStringLiteral("E-Mail")), 3, 0);
+    grid->addWidget(NewBuddyLabel(panel, "Step0_lEmail", QStringLiteral("E-Mail"), email_), 3, 0);
     grid->addWidget(email_, 3, 1);
-    grid->addWidget(NewLabel(panel, "Step0_lRemark", QStringLiteral("Kommentar")), 4, 0);
+    grid->addWidget(NewBuddyLabel(panel, "Step0_lRemark", QStringLiteral("Kommentar"), remark_edit_), 4, 0);
     grid->addWidget(remark_edit_, 4, 1);
     grid->addWidget(event_box, 5, 0, 1, 2);
     grid->setRowStretch(6, 1);

@@ -40,6 +40,7 @@
 #include "ui/widgets/file_dialog_filter.h"
 #include "ui/widgets/form_parts.h"
 #include "ui/widgets/image_label.h"
+#include "ui/widgets/window_front.h"
 
 namespace tw {
 
@@ -79,6 +80,13 @@ TfAddChange::TfAddChange(TTagwacht& app, TfMain& main_window, TfMailText& mail_t
     };
     CreateControls();
     ResetControls();
+    // What the user changes by hand counts as typed; the wizard's own filling does not.
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        connect(edit, &QLineEdit::textEdited, this, [this] { typed_ = true; });
+    for (QAbstractButton* box : findChildren<QAbstractButton*>())
+        if (qobject_cast<QCheckBox*>(box) || qobject_cast<QRadioButton*>(box))
+            connect(box, &QAbstractButton::clicked, this, [this] { typed_ = true; });
+    connect(sex_, &QComboBox::activated, this, [this] { typed_ = true; });
     RegisterForm(this);
 }
 
@@ -169,6 +177,7 @@ void TfAddChange::ResetControls() {
     ClearPreview();
     sum_image_->clear();
     saved_ = false;
+    typed_ = false;
     ApplyEnabling();
 }
 
@@ -198,9 +207,7 @@ void TfAddChange::OpenWizard(TWizardMode mode, int id) {
     open_ = true;
     main_window_.setEnabled(false);
     if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
-    show();
-    raise();
-    activateWindow();
+    ShowInFront(this, &main_window_);
     name_->setFocus();
 }
 
@@ -434,6 +441,8 @@ void TfAddChange::Step0_lUnbekanntClick() {
 }
 
 void TfAddChange::Step2_bEditClick() {
+    // The mail text may change there.
+    typed_ = true;
     mail_text_.OpenFor(*this);
     check_timer_.start();
 }
@@ -448,11 +457,15 @@ void TfAddChange::Step3_bImageClick() {
 }
 
 bool TfAddChange::ChoosePicture(const QString& path) {
+    typed_ = true;
     ClearPreview();
     return LoadPreview(path);
 }
 
-void TfAddChange::Step3_bDeleteClick() { ClearPreview(); }
+void TfAddChange::Step3_bDeleteClick() {
+    typed_ = true;
+    ClearPreview();
+}
 
 void TfAddChange::ClearPreview() {
     preview_->clear();
@@ -472,7 +485,9 @@ void TfAddChange::closeEvent(QCloseEvent* event) {
         return;
     }
     const bool in_tray = app_.TrayIcon && app_.TrayIcon->Shown();
-    if (!saved_ && !in_tray && !main_window_.isEnabled() &&
+    const bool ask = !cancel_untouched_;
+    cancel_untouched_ = false;
+    if (ask && !saved_ && !in_tray && !main_window_.isEnabled() &&
         Messages().MsgBox(GetText(kTextCloseUnsaved), TMsgButtons::YesNo, TMsgIcon::Question) !=
             TMsgAnswer::Yes) {
         event->ignore();
@@ -490,6 +505,13 @@ void TfAddChange::keyPressEvent(QKeyEvent* event) {
     // Return anywhere in the wizard is "Weiter" (the window is no dialog with a default button).
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && next_->isEnabled()) {
         next_->click();
+        return;
+    }
+    // Escape cancels; only what the user typed is worth the question before it is lost.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        cancel_untouched_ = !typed_;
+        close();
+        cancel_untouched_ = false;
         return;
     }
     QWidget::keyPressEvent(event);

@@ -113,6 +113,8 @@ class TfAddChange : public QWidget {
     int current_step_ = -1;
     bool saved_ = false;
     bool open_ = false;  // between OpenWizard and the close, the main window is held disabled
+    bool typed_ = false;             // the user changed something since the wizard opened
+    bool cancel_untouched_ = false;  // Escape on an untouched wizard: it closes without a question
     std::array<TTWStep, 5> steps_;
     QTimer check_timer_;
     QString picture_path_;

@@ -13,6 +13,7 @@
 #include "core/text/clock.h"
 #include "ui/translation.h"
 #include "ui/widgets/form_parts.h"
+#include "ui/widgets/window_front.h"
 
 namespace tw {
 
@@ -93,8 +94,7 @@ void TfCalendar::ShowCalendar() {
     calendar_->setSelectedDate(today);
     calendar_->setCurrentPage(today.year(), today.month());
     if (main_window_) main_window_->setEnabled(false);
-    show();
-    activateWindow();
+    ShowInFront(this, main_window_);
 }
 
 void TfCalendar::bAddClick() {

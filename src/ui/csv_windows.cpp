@@ -23,6 +23,7 @@
 #include "ui/widgets/caption_panel.h"
 #include "ui/widgets/file_dialog_filter.h"
 #include "ui/widgets/form_parts.h"
+#include "ui/widgets/window_front.h"
 
 namespace tw {
 
@@ -150,8 +151,7 @@ void TfExportCSV::ShowExportWindow() {
     cName_->setCurrentIndex(0);
     PlaceWindow(this);
     main_window_.setEnabled(false);
-    show();
-    activateWindow();
+    ShowInFront(this, &main_window_);
 }
 
 QString TfExportCSV::ChooseFile() { return RunFileDialog(this, choose_file_, *save_dialog_, true); }
@@ -238,8 +238,7 @@ void TfImportCSV::ShowImportWindow() {
     cSkipExisting_->setChecked(false);
     PlaceWindow(this);
     main_window_.setEnabled(false);
-    show();
-    activateWindow();
+    ShowInFront(this, &main_window_);
 }
 
 QString TfImportCSV::ChooseFile() { return RunFileDialog(this, choose_file_, *open_dialog_, false); }

@@ -25,6 +25,7 @@
 #include "ui/widgets/file_dialog_filter.h"
 #include "ui/widgets/form_parts.h"
 #include "ui/widgets/image_label.h"
+#include "ui/widgets/window_front.h"
 
 namespace tw {
 
@@ -187,8 +188,7 @@ void TfDetails::ShowDetails(int id) {
     eAdressbuch_->setVisible(address_book.has_value());
     if (QLabel* caption = middle_->findChild<QLabel*>(QStringLiteral("lAdressbuch")))
         caption->setVisible(address_book.has_value());
-    show();
-    activateWindow();
+    ShowInFront(this, &main_window_);
 }
 
 void TfDetails::SetButtonMode(bool picture_mode) {

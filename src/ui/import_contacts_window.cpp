@@ -20,6 +20,7 @@
 #include "ui/widgets/file_dialog_filter.h"
 #include "ui/widgets/form_parts.h"
 #include "ui/widgets/radio_group.h"
+#include "ui/widgets/window_front.h"
 
 namespace tw {
 
@@ -138,8 +139,7 @@ void TfImportOutlook::ShowImportWindow() {
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - QPoint(kClientWidth / 2, kClientHeight / 2));
     main_window_.setEnabled(false);
-    show();
-    activateWindow();
+    ShowInFront(this, &main_window_);
     eSource_->setFocus();
 }
 

@@ -18,6 +18,7 @@
 #include "ui/translation.h"
 #include "ui/widgets/caption_panel.h"
 #include "ui/widgets/form_parts.h"
+#include "ui/widgets/window_front.h"
 
 namespace tw {
 
@@ -132,7 +133,7 @@ void TfLanguage::ShowLanguageWindow() {
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - QPoint(kClientWidth / 2, kClientHeight / 2));
     if (main_window_) main_window_->setEnabled(false);
-    show();
+    ShowInFront(this, main_window_);
 }
 
 int TfLanguage::SelectedRow() const {

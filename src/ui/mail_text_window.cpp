@@ -10,6 +10,7 @@
 #include "core/entries/entry_form.h"
 #include "ui/translation.h"
 #include "ui/widgets/form_parts.h"
+#include "ui/widgets/window_front.h"
 
 namespace tw {
 
@@ -53,9 +54,7 @@ void TfMailText::OpenFor(QWidget& owner) {
     owner.setEnabled(false);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    show();
-    raise();
-    activateWindow();
+    ShowInFront(this, &owner);
     text_->setFocus();
 }
 

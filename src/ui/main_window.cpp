@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTableView>
@@ -44,7 +45,9 @@
 #include "ui/tagwacht.h"
 #include "ui/translation.h"
 #include "ui/widgets/caption_panel.h"
+#include "ui/widgets/list_accessible.h"
 #include "ui/widgets/status_panels.h"
+#include "ui/widgets/window_geometry.h"
 
 namespace tw {
 
@@ -67,6 +70,15 @@ bool Ask(const std::string& question) {
 constexpr int kDesignWidth = 710;
 constexpr int kDesignHeight = 524;
 constexpr int kBrowserHeight = 277;
+
+// The gift tips below the list: their designed height where the window has room, less on a
+// small or scaled screen, so that the window always fits it.
+class TBrowserPanel : public QWidget {
+  public:
+    explicit TBrowserPanel(QWidget* parent) : QWidget(parent) { setMaximumHeight(kBrowserHeight); }
+    QSize sizeHint() const override { return {QWidget::sizeHint().width(), kBrowserHeight}; }
+    QSize minimumSizeHint() const override { return {QWidget::minimumSizeHint().width(), 0}; }
+};
 
 }  // namespace
 
@@ -289,6 +301,11 @@ void TfMain::CreateCentralArea() {
     model_ = new TEntryListModel([this]() -> const TTWEntries& { return app_.Entries(); }, this);
     list_ = new QTableView(central);
     list_->setObjectName(QStringLiteral("Eintraege"));
+    // Screen readers do not read the id column out (before anything asks for the list's
+    // accessible interface, which Qt keeps).
+    HideColumnFromAccessibility(list_, 0);
+    // Screen readers name the list and the view by these (translated with the window).
+    list_->setAccessibleName(QString::fromUtf8("Einträge"));
     list_->setModel(model_);
     list_->setFrameShape(QFrame::NoFrame);
     list_->setShowGrid(true);
@@ -312,13 +329,14 @@ void TfMain::CreateCentralArea() {
     list_->installEventFilter(this);
     layout->addWidget(list_, 1);
 
-    auto* browser_panel = new QWidget(central);
+    auto* browser_panel = new TBrowserPanel(central);
     browser_panel->setObjectName(QStringLiteral("Browserpanel"));
-    browser_panel->setFixedHeight(kBrowserHeight);
     auto* browser_layout = new QVBoxLayout(browser_panel);
     browser_layout->setContentsMargins(0, 0, 0, 0);
     web_browser_ = new QTextBrowser(browser_panel);
+    web_browser_->setMinimumHeight(0);
     web_browser_->setObjectName(QStringLiteral("WebBrowser1"));
+    web_browser_->setAccessibleName(QStringLiteral("Geschenktipps"));
     ConfigureGiftTipsBrowser(web_browser_);
     web_browser_->installEventFilter(this);
     browser_layout->addWidget(web_browser_);
@@ -575,10 +593,12 @@ bool TfMain::eventFilter(QObject* watched, QEvent* event) {
 void TfMain::RemindNowExecute() { check_->RemindNow(); }
 
 void TfMain::HelpContentsExecute() {
-    if (FileExists(app_.HelpFile))
-        Messages().OpenDocument(app_.HelpFile);
-    else
+    if (!FileExists(app_.HelpFile))
         Messages().MsgBox("Die Hilfe wurde nicht gefunden.", TMsgButtons::Ok, TMsgIcon::Error);
+    else if (!Messages().OpenDocument(app_.HelpFile))
+        // The user can still open it by hand.
+        Messages().MsgBox(Format(GetText(kTextNoProgramForManual), {app_.HelpFile}), TMsgButtons::Ok,
+                          TMsgIcon::Information);
 }
 
 void TfMain::OpenSiteAddress(const std::string& path_and_query) {
@@ -639,6 +659,11 @@ void TfMain::PrintExecute() {
 }
 
 bool TfMain::RunPrintDialog(QPrinter& printer) {
+    // The dialog offers no printing to a file: without a printer it could print nothing.
+    if (!(printers_available_ ? printers_available_() : !QPrinterInfo::availablePrinterNames().isEmpty())) {
+        ShowText(kTextNoPrinter, TMsgIcon::Information);
+        return false;
+    }
     QPrintDialog dialog(&printer, this);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
     return dialog.exec() == QDialog::Accepted;
@@ -717,11 +742,15 @@ void TfMain::TrayLeftReleased() {
 
 TWindowLayout TfMain::CurrentLayout() const {
     TWindowLayout layout;
-    const QRect frame = isMaximized() ? normalGeometry() : geometry();
-    layout.Width = frame.width();
-    layout.Height = frame.height();
-    layout.Left = frame.x();
-    layout.Top = frame.y();
+    // Stored as restored: the frame's corner and the client area's size, so that the window
+    // starts where it was and not one frame lower each time.
+    const QRect place = StoredPlace(*this);
+    layout.Width = place.width();
+    layout.Height = place.height();
+    // A position the platform does not tell stays as it was read.
+    const bool known = PlatformReportsWindowPosition();
+    layout.Left = known ? place.x() : app_.Options.Left;
+    layout.Top = known ? place.y() : app_.Options.Top;
     layout.Maximized = isMaximized();
     for (int column = 0; column < kListColumns; ++column)
         layout.ColumnWidths.push_back(list_->columnWidth(column));
@@ -742,8 +771,38 @@ void TfMain::PlaceFromOptions() {
         setWindowState(windowState() | Qt::WindowMaximized);
         return;
     }
-    resize(options.Width, options.Height);
-    move(options.Left, options.Top);
+    // A size stored at another scale or on a larger screen must not make the window larger
+    // than the screen it opens on, nor may it open beside the screen.
+    const QRect stored(options.Left, options.Top, options.Width, options.Height);
+    const QRect place = FitIntoArea(stored, AvailableAreaAt(stored));
+    resize(place.size());
+    if (PlatformReportsWindowPosition()) move(place.topLeft());
+    // The window manager's frame comes on top of that; it is known once the window is shown.
+    fit_frame_ = true;
+}
+
+void TfMain::FitFrameOnScreen() {
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    // Where the platform tells no position, the frame's place is unknown and the window manager
+    // places the window itself.
+    if (!fit_frame_ || !isVisible() || isMaximized() || frame == client || !PlatformReportsWindowPosition())
+        return;
+    fit_frame_ = false;
+    const QRect fitted = FitIntoArea(frame, AvailableAreaAt(frame));
+    if (fitted == frame) return;
+    resize(fitted.size() - (frame.size() - client.size()));
+    move(fitted.topLeft());
+}
+
+void TfMain::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    FitFrameOnScreen();
+}
+
+void TfMain::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    FitFrameOnScreen();
 }
 
 void TfMain::closeEvent(QCloseEvent* event) {

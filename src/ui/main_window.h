@@ -147,6 +147,9 @@ class TfMain : public QMainWindow {
     QString ChooseFile(bool save, const QString& dialog_name);
     /// Replaces the print dialog (tests); empty restores it.
     void SetPrinterChooser(TPrinterChooser chooser) { choose_printer_ = std::move(chooser); }
+    /// Replaces the print dialog's question whether the system has a printer (tests); empty
+    /// restores it.
+    void SetPrintersAvailable(std::function<bool()> available) { printers_available_ = std::move(available); }
     /// The entry ids of the list from the top.
     std::vector<int> DisplayedIds() const;
 
@@ -162,6 +165,8 @@ class TfMain : public QMainWindow {
   protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -195,6 +200,9 @@ class TfMain : public QMainWindow {
     void OpenSiteAddress(const std::string& path_and_query);
     void ResetLastCheck();
     void UpdateCountPanel();
+    /// Once the frame is known after PlaceFromOptions: the window with its frame is moved and
+    /// shrunk onto the screen where the frame would stick out.
+    void FitFrameOnScreen();
 
     TTagwacht& app_;
     TMainWindowHooks hooks_;
@@ -211,6 +219,8 @@ class TfMain : public QMainWindow {
     TBackgroundCheck* check_ = nullptr;
     TFileChooser choose_file_;
     TPrinterChooser choose_printer_;
+    std::function<bool()> printers_available_;
+    bool fit_frame_ = false;
 };
 
 }  // namespace tw

@@ -33,6 +33,7 @@
 #include "ui/widgets/file_dialog_filter.h"
 #include "ui/widgets/form_parts.h"
 #include "ui/widgets/radio_group.h"
+#include "ui/widgets/window_front.h"
 
 namespace tw {
 
@@ -93,6 +94,7 @@ TfOptions::TfOptions(TTagwacht& app, TfMain& main_window, TfMailText& mail_text,
         return QFileDialog::getOpenFileName(this, QString(), folder, eSoundDlg_->NameFilters().join(";;"));
     };
     speech_available_ = [] { return false; };
+    keyboard_lights_available_ = [] { return true; };
     CreateControls();
     RegisterForm(this);
 }
@@ -245,10 +247,16 @@ QWidget* TfOptions::CreateRememberOptionsPage() {
     columns->addLayout(channels);
     columns->addSpacing(8);
     columns->addLayout(mail, 1);
+    // Said where the box is, instead of a light show that silently does nothing.
+    keyboard_note_ = NewLabel(page, "Step2_lKeyboardNote", QString());
+    keyboard_note_->setWordWrap(true);
+    keyboard_note_->hide();
+
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(8, 6, 8, 6);
     layout->addWidget(note);
     layout->addLayout(columns, 1);
+    layout->addWidget(keyboard_note_);
 
     connect(speech_, &QCheckBox::clicked, this, &TfOptions::Step2_SpeachClick);
     connect(edit_mail_, &QPushButton::clicked, this, &TfOptions::Step2_bEditClick);
@@ -301,9 +309,9 @@ QWidget* TfOptions::CreateEMailPage() {
 
     auto* server = new QGridLayout;
     server->setVerticalSpacing(4);
-    server->addWidget(NewLabel(page, "lServer", QStringLiteral("Server")), 0, 0);
+    server->addWidget(NewBuddyLabel(page, "lServer", QStringLiteral("Server"), server_), 0, 0);
     server->addWidget(server_, 0, 1, 1, 3);
-    server->addWidget(NewLabel(page, "lPort", QStringLiteral("Port")), 1, 0);
+    server->addWidget(NewBuddyLabel(page, "lPort", QStringLiteral("Port"), port_), 1, 0);
     server->addWidget(port_, 1, 1);
     server->addWidget(NewLabel(page, "lStandardPort", QStringLiteral("Standartport: 25")), 1, 2);
     server->setColumnStretch(3, 1);
@@ -312,9 +320,9 @@ QWidget* TfOptions::CreateEMailPage() {
     credentials->setContentsMargins(6, 2, 6, 4);
     credentials->setVerticalSpacing(4);
     credentials->addWidget(auth_, 0, 0, 1, 2);
-    credentials->addWidget(NewLabel(auth_box, "lUser", QStringLiteral("User")), 1, 0);
+    credentials->addWidget(NewBuddyLabel(auth_box, "lUser", QStringLiteral("User"), user_), 1, 0);
     credentials->addWidget(user_, 1, 1);
-    credentials->addWidget(NewLabel(auth_box, "lPasswd", QStringLiteral("Kennwort")), 2, 0);
+    credentials->addWidget(NewBuddyLabel(auth_box, "lPasswd", QStringLiteral("Kennwort"), password_), 2, 0);
     credentials->addWidget(password_, 2, 1);
     credentials->setColumnStretch(1, 1);
 
@@ -327,6 +335,7 @@ QWidget* TfOptions::CreateEMailPage() {
 }
 
 void TfOptions::ShowOptions() {
+    FillControls(OptionsToForm(app_.Options));
     // At least the designed size, larger where the desktop's font or a language needs it.
     adjustSize();
     setFixedSize(
@@ -339,8 +348,7 @@ void TfOptions::ShowOptions() {
     pages_->setCurrentIndex(0);
     FillControls(OptionsToForm(app_.Options));
     links_page_->Fill();
-    show();
-    activateWindow();
+    ShowInFront(this, &main_window_);
     // The keyboard starts on the first control of the first page.
     cbAutostart_->setFocus();
 }
@@ -409,6 +417,12 @@ TOptionsFormValues TfOptions::FormValues() const {
 void TfOptions::ApplyEnabling() {
     const TOptionsEnabling enabling = OptionsEnabling(FormValues());
     cbClose_->setEnabled(enabling.ThenClose);
+    // The box keeps its value: the same options serve a desktop that has the lights.
+    const bool lights = keyboard_lights_available_();
+    keyboard_->setEnabled(lights);
+    keyboard_note_->setText(lights ? QString() : Q(GetText(kTextNoKeyboardLights)));
+    keyboard_note_->setVisible(!lights);
+    keyboard_->setToolTip(keyboard_note_->text());
     user_->setEnabled(enabling.Credentials);
     password_->setEnabled(enabling.Credentials);
     for (QWidget* field :

@@ -63,6 +63,11 @@ class TfOptions : public QDialog {
     }
     /// Replaces the question whether a speech engine with a voice is installed (tests).
     void SetSpeechAvailable(std::function<bool()> available) { speech_available_ = std::move(available); }
+    /// Sets the question whether the program can set the keyboard lights on this desktop; where
+    /// it cannot, "Tastaturblinken" is shown unavailable with the reason. Available by default.
+    void SetKeyboardLightsAvailable(std::function<bool()> available) {
+        keyboard_lights_available_ = std::move(available);
+    }
 
     QTimer& CheckTimer() { return check_timer_; }
     QTabWidget* Pages() const { return pages_; }
@@ -90,6 +95,7 @@ class TfOptions : public QDialog {
     QTimer check_timer_;
     std::function<QString(const QString& folder)> sound_chooser_;
     std::function<bool()> speech_available_;
+    std::function<bool()> keyboard_lights_available_;
 
     QTabWidget* pages_ = nullptr;
     // Program
@@ -106,6 +112,7 @@ class TfOptions : public QDialog {
     // Reminder options
     QCheckBox* sound_ = nullptr;
     QCheckBox* keyboard_ = nullptr;
+    QLabel* keyboard_note_ = nullptr;
     QCheckBox* speech_ = nullptr;
     QLabel* download_ = nullptr;
     QCheckBox* send_mail_ = nullptr;

@@ -7,10 +7,10 @@
 
 namespace tw {
 
-void TTWRemember::PlayReminderSound() {
+bool TTWRemember::PlayReminderSound() {
     const std::string& file = app_.Options.ProgramOptions.RememberSound;
-    if (!CheckSoundFile(file, true)) return;
-    if (!sound_ || !sound_->Play(file)) ShowError(GetText(kTextSoundNotPlayed));
+    if (!CheckSoundFile(file, true)) return true;
+    return sound_ && sound_->Play(file);
 }
 
 std::unique_ptr<TSpeechControl> TTWRemember::SpeakText(const std::string& text) {

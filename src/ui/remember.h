@@ -24,10 +24,13 @@ class TTWRemember {
     void SetSoundPlayer(std::unique_ptr<TSoundPlayer> player) { sound_ = std::move(player); }
     void SetSpeechEngine(std::unique_ptr<TSpeechEngine> engine) { speech_ = std::move(engine); }
     void SetLockLights(std::unique_ptr<TLockLights> lights) { lights_ = std::move(lights); }
+    /// Whether the light show can reach the keyboard lights here.
+    bool HasLockLights() const { return lights_ != nullptr; }
 
     /// Starts the options' reminder sound and returns at once; an unusable file plays nothing
-    /// and says nothing, a sound that cannot start is reported.
-    void PlayReminderSound();
+    /// and says nothing. False when the sound could not be started: the caller tells the user,
+    /// without holding the reminder up.
+    bool PlayReminderSound();
 
     /// Starts speaking the sentence; the control that speaks it, or nullptr (reported) when no
     /// speech engine can.

@@ -1,10 +1,13 @@
 #include "ui/remember_window.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -32,6 +35,7 @@
 #include "ui/widgets/caption_panel.h"
 #include "ui/widgets/form_parts.h"
 #include "ui/widgets/image_label.h"
+#include "ui/widgets/window_front.h"
 
 namespace tw {
 
@@ -45,11 +49,12 @@ constexpr int kPictureHeight = 121;
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-// A value label: long values are cut at the window's fixed width, the tooltip shows them whole.
+// A value label: a long value wraps at word boundaries and the window grows in height, so
+// nothing is cut; the tooltip shows it whole.
 QLabel* NewValueLabel(QWidget* parent, const char* name) {
     QLabel* label = NewLabel(parent, name, QString());
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
     return label;
 }
 
@@ -63,7 +68,6 @@ void SetValue(QLabel* label, const std::string& text) {
 TfRemember::TfRemember(TTagwacht& app, TfMain& main_window, QWidget* parent)
     : QWidget(parent, Qt::Window), app_(app), main_window_(main_window) {
     SetUpFormWindow(this, "fRemember", Qt::Window, true);
-    setFixedSize(kClientWidth, kClientHeight);
     keyboard_timer_.setObjectName(QStringLiteral("tKeyboard"));
     keyboard_timer_.setInterval(1);
     weiter_timer_.setObjectName(QStringLiteral("WeiterTimer"));
@@ -145,7 +149,8 @@ void TfRemember::CreateControls() {
     auto* browser_layout = new QVBoxLayout;
     browser_layout->setContentsMargins(0, 0, 0, 0);
     web_browser_ = Named(new QTextBrowser(this), "WebBrowser1");
-    web_browser_->setFixedSize(kClientWidth, kBrowserHeight);
+    web_browser_->setAccessibleName(QStringLiteral("Geschenktipps"));
+    web_browser_->setFixedHeight(kBrowserHeight);
     ConfigureGiftTipsBrowser(web_browser_);
     browser_layout->addWidget(web_browser_);
 
@@ -153,6 +158,11 @@ void TfRemember::CreateControls() {
     progress_->setTextVisible(false);
     progress_->setFixedHeight(10);
     step_label_ = NewLabel(this, "Unten_Schritt", QStringLiteral("Erinnerung X von X"));
+    // What went wrong with a channel of this run, said once and without a box in the way.
+    status_ = NewLabel(this, "Unten_Status", QString());
+    status_->setTextFormat(Qt::PlainText);
+    status_->setWordWrap(true);
+    status_->hide();
     back_ = Named(new QPushButton(QStringLiteral("<-- Zurück"), this), "Unten_Zurueck");
     next_ = Named(new QPushButton(QStringLiteral("Weiter -->"), this), "Unten_Weiter");
     next_->setDefault(true);
@@ -163,6 +173,7 @@ void TfRemember::CreateControls() {
     auto* footer = new QVBoxLayout;
     footer->setContentsMargins(8, 4, 8, 6);
     footer->setSpacing(4);
+    footer->addWidget(status_);
     footer->addWidget(progress_);
     footer->addLayout(buttons);
 
@@ -185,20 +196,45 @@ void TfRemember::StartReminders(TTWEntries& due) {
     if (!batch_->Open(&error)) ShowError(error);
     for (const auto& [id, name] : batch_->MailsInDoubt())
         ShowError(Format(GetText(kTextMailMayBeUnsent), {std::to_string(id)}) + " (" + name + ")");
+    status_->clear();
+    status_->hide();
 
     hide();
+    // Over the main window the reminder is its dialog, which the window manager keeps above
+    // it; from the tray it is a window of its own, with its own place in the task bar.
+    const Qt::WindowType kind = main_window_.isVisible() ? Qt::Dialog : Qt::Window;
+    if (windowType() != kind) setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | kind);
+    FitSize(true);
     if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - QPoint(kClientWidth / 2, kClientHeight / 2));
+        move(screen->availableGeometry().center() - rect().center());
     Messages().ProcessMessages();
 
     if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
     main_window_.setEnabled(false);
 
     step_done_ = true;
-    show();
-    raise();
-    activateWindow();
+    ShowInFront(this, &main_window_);
+    // The keyboard works at once: Return is "Weiter", Escape closes.
+    next_->setFocus();
     ShowStep(0);
+}
+
+void TfRemember::FitSize(bool fresh) {
+    // At least the designed size; more where the texts, the desktop's font or its scale need
+    // it, but never wider than the screen. Within a run the window only grows, so that it does
+    // not jump from step to step.
+    const QSize before = fresh ? QSize(0, 0) : size();
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    // The labels' new texts have asked the inner layouts to measure again; that must be done
+    // before the whole is measured.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    layout()->activate();
+    int width = std::max({kClientWidth, before.width(), layout()->minimumSize().width()});
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        width = std::min(width, screen->availableGeometry().width());
+    const int needed = hasHeightForWidth() ? heightForWidth(width) : layout()->sizeHint().height();
+    setFixedSize(width, std::max({kClientHeight, before.height(), needed}));
 }
 
 void TfRemember::ShowStep(int index) {
@@ -246,6 +282,7 @@ void TfRemember::ShowStep(int index) {
         ShowError(GetText(kTextMarksNotSaved));
     const std::string sentence = steps.front().Sentence;
     SetValue(when_, steps.front().WhenText);
+    FitSize(false);
 
     Messages().ProcessMessages();
     show();
@@ -274,7 +311,12 @@ void TfRemember::ShowPicture(TTWEntry& due_entry, TTWEntry& shown) {
 
 void TfRemember::FireChannels(const TTWEntry& entry, const std::string& sentence, int run) {
     TTWRemember& remember = *app_.Remember;
-    if (entry.RememberOptions.Has(roSound)) remember.PlayReminderSound();
+    if (entry.RememberOptions.Has(roSound) && !remember.PlayReminderSound() && status_->isHidden()) {
+        // Once per run: every further entry would only say the same again.
+        status_->setText(Q(GetText(kTextSoundNotPlayed)));
+        status_->show();
+        FitSize(false);
+    }
     if (entry.RememberOptions.Has(roSpeech)) speech_control_ = remember.SpeakText(sentence);
     // The show belongs to the window: a run that ended meanwhile starts none.
     if (entry.RememberOptions.Has(roKeyboard) && run == run_ && running_) keyboard_timer_.start();
@@ -391,6 +433,19 @@ void TfRemember::FinishReminders() {
         main_window_.raise();
         main_window_.activateWindow();
     }
+}
+
+void TfRemember::keyPressEvent(QKeyEvent* event) {
+    // The window is no dialog with a default button of its own.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && next_->isEnabled()) {
+        next_->click();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool TfRemember::eventFilter(QObject* watched, QEvent* event) {

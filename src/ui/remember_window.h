@@ -64,10 +64,13 @@ class TfRemember : public QWidget, public TReminderStarter {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void CreateControls();
+    /// The size the texts of the step need; fresh: the size of a new run, else never smaller.
+    void FitSize(bool fresh);
     void StopSpeech();
     void SetButtonsEnabled(bool enabled);
     void ShowPicture(TTWEntry& due_entry, TTWEntry& shown);
@@ -91,6 +94,7 @@ class TfRemember : public QWidget, public TReminderStarter {
 
     QProgressBar* progress_ = nullptr;
     QLabel* step_label_ = nullptr;
+    QLabel* status_ = nullptr;
     QPushButton* back_ = nullptr;
     QPushButton* next_ = nullptr;
     QLabel* name_ = nullptr;

@@ -24,6 +24,7 @@
 #include "ui/tagwacht.h"
 #include "ui/translation.h"
 #include "ui/widgets/form_parts.h"
+#include "ui/widgets/window_front.h"
 
 namespace tw {
 
@@ -101,8 +102,7 @@ void TfSearch::ShowSearchWindow() {
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - QPoint(kClientWidth / 2, kClientHeight / 2));
     main_window_.setEnabled(false);
-    show();
-    activateWindow();
+    ShowInFront(this, &main_window_);
     eQuery_->setFocus();
 }
 

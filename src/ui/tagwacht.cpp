@@ -11,6 +11,7 @@
 #include "core/text/files.h"
 #include "core/text/messages.h"
 #include "ui/gift_tips_view.h"
+#include "ui/qt_translations.h"
 #include "ui/remember.h"
 
 namespace tw {
@@ -69,6 +70,8 @@ bool TTagwacht::Construct(const TStartupSettings& settings, const std::function<
     TrayIcon->BaseTip = QString::fromStdString("Tagwacht " + VersionText());
     TrayIcon->SetTip(TrayIcon->BaseTip);
 
+    // Qt's own dialogs and buttons speak the language of the language file.
+    LoadQtTranslations(Session.Languages ? Session.Languages->CurrentLocale() : "");
     if (translate_main) translate_main();
 
     Autostart = std::make_unique<TAutostart>(settings.ExecutablePath);

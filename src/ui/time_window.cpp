@@ -18,6 +18,7 @@
 #include "ui/tagwacht.h"
 #include "ui/translation.h"
 #include "ui/widgets/form_parts.h"
+#include "ui/widgets/window_front.h"
 
 namespace tw {
 
@@ -86,8 +87,7 @@ void TfTime::ShowTimeWindow() {
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - QPoint(kClientWidth / 2, kClientHeight / 2));
     main_window_.setEnabled(false);
-    show();
-    activateWindow();
+    ShowInFront(this, &main_window_);
     cServer_->setFocus();
 }
 

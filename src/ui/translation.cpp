@@ -205,6 +205,11 @@ const TClassRule kClassRules[] = {
 };
 
 void ApplyProperty(QObject* component, const std::string& property, const QString& value) {
+    // What a screen reader calls a control that shows no caption of its own.
+    if (property == "accessiblename") {
+        if (auto* widget = qobject_cast<QWidget*>(component)) widget->setAccessibleName(value);
+        return;
+    }
     for (const TClassRule& rule : kClassRules) {
         if (component->metaObject() == rule.Class) {
             rule.Apply(component, property, value);

@@ -39,7 +39,8 @@ void TranslateForm(const TTWLanguages& languages, const std::string& form_name);
 ///                                   else the text shown while none is chosen), items[N]
 ///   QPlainTextEdit                  caption (the whole content)
 ///   TFileDialogFilter               filter
-/// A class derived from one of these is not translated.
+/// A class derived from one of these is not translated. Every control also takes
+/// accessibleName: the name a screen reader gives it.
 void TranslateEntry(const std::string& form_name, const std::string& key, const std::string& value);
 
 /// Records a window in creation order. Qt lists its windows in no particular order, so when

@@ -18,9 +18,10 @@ deb=$work/package/tagwacht_${version}_$(dpkg --print-architecture).deb
 
 dpkg-deb --field "$deb" Depends >"$work/depends"
 for needed in libqt6widgets6 libcurl4 libarchive13 libqt6svg6 qt6-image-formats-plugins qt6-speech-speechd-plugin \
-    libqt6multimedia6; do
+    libqt6multimedia6 qt6-translations-l10n qt6-wayland; do
     grep -q "$needed" "$work/depends" || fail "Depends lacks $needed: $(cat "$work/depends")"
 done
+dpkg-deb --field "$deb" Recommends | grep -q xdg-utils || fail "Recommends lacks xdg-utils"
 
 dpkg -x "$deb" "$work/root"
 check_layout "$work/root/usr"

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -13,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTest>
 #include <algorithm>
 #include <map>
 
@@ -430,6 +433,74 @@ TEST(AddChangeWindow, ClosingUnsavedAsksAndLeavesEveryFileAsItWas) {
     EXPECT_FALSE(run.Wizard().isVisible());
     EXPECT_TRUE(run.Main().isEnabled());
     EXPECT_EQ(run.Messages().Boxes.size(), 3u);
+}
+
+TEST(AddChangeWindow, EscapeCancelsAndAsksOnlyWhenSomethingWasTyped) {
+    TWizardRun run(kTwo);
+    // Opened and left at once: nothing to lose, nothing asked.
+    run.Main().NewExecute();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &run.Wizard(),
+                    Qt::Key_Escape);
+    EXPECT_FALSE(run.Wizard().isVisible());
+    EXPECT_TRUE(run.Main().isEnabled());
+    EXPECT_TRUE(run.Messages().Boxes.empty());
+
+    // Typed in: Escape asks, "No" keeps the wizard with what was typed.
+    run.Main().NewExecute();
+    QTest::keyClicks(run.Edit("Step0_Name"), QStringLiteral("Greta"));
+    run.Messages().Answers = {TMsgAnswer::No};
+    QTest::keyClick(run.Edit("Step0_Name"), Qt::Key_Escape);
+    EXPECT_EQ(run.Messages().Boxes, std::vector<std::string>{GetText(23)});
+    EXPECT_TRUE(run.Wizard().isVisible());
+    EXPECT_EQ(run.Edit("Step0_Name")->text(), "Greta");
+    run.Messages().Answers = {TMsgAnswer::Yes};
+    QTest::keyClick(run.Edit("Step0_Name"), Qt::Key_Escape);
+    EXPECT_FALSE(run.Wizard().isVisible());
+    EXPECT_TRUE(run.Main().isEnabled());
+    EXPECT_EQ(run.Fixture().App().Entries().Count(), 2u);
+
+    // A changed entry asks as soon as a box was clicked, even on a later step.
+    run.EditEntry(1);
+    run.Wizard().Unten_WeiterClick();
+    QTest::mouseClick(run.Box("Step1_Standard"), Qt::LeftButton);
+    run.Messages().Boxes.clear();
+    run.Messages().Answers = {TMsgAnswer::Yes};
+    QTest::keyClick(&run.Wizard(), Qt::Key_Escape);
+    EXPECT_EQ(run.Messages().Boxes, std::vector<std::string>{GetText(23)});
+    EXPECT_FALSE(run.Wizard().isVisible());
+}
+
+TEST(AddChangeWindow, EveryInputHasANameForScreenReaders) {
+    TWizardRun run;
+    TTWLanguages& languages = *run.Fixture().App().Session.Languages;
+    for (const char* file : {"english.twl", "german.twl"}) {
+        SCOPED_TRACE(file);
+        languages.SetCurrentLanguage(file);
+        languages.LoadStrings();
+        TranslateForm("fAddChange");
+        run.Main().NewExecute();
+        for (int step = 0; step < 5; ++step) {
+            const std::vector<std::string> unnamed = test::UnnamedInputs(run.Wizard());
+            EXPECT_TRUE(unnamed.empty()) << "step " << step << ": " << ::testing::PrintToString(unnamed);
+            if (step == 0)
+                run.Basics(QStringLiteral("Greta Garbo"), QStringLiteral("18.09.1905"));
+            else
+                run.Wizard().Unten_WeiterClick();
+        }
+        // A window of its own, not the filler of another.
+        QAccessibleInterface* wizard = QAccessible::queryAccessibleInterface(&run.Wizard());
+        ASSERT_NE(wizard, nullptr);
+        EXPECT_EQ(wizard->role(), QAccessible::Dialog);
+        // The name is the language's caption, for the controls without a caption too.
+        const bool english = std::string(file) == "english.twl";
+        EXPECT_EQ(
+            QAccessible::queryAccessibleInterface(run.Find<QComboBox>("Step0_Sex"))->text(QAccessible::Name),
+            english ? "Sex" : "Geschlecht");
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(run.Edit("Step0_Date"))->text(QAccessible::Name),
+                  english ? "Date *" : "Datum *");
+        run.Messages().Answers = {TMsgAnswer::Yes};
+        run.Wizard().close();
+    }
 }
 
 TEST(AddChangeWindow, MailTextEditorDisablesTheWizardUntilItIsClosed) {

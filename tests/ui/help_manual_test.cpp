@@ -8,22 +8,15 @@
 #include <vector>
 
 #include "core/ini/ini_store.h"
+#include "core/languages/languages.h"
+#include "core/languages/text_ids.h"
 #include "core/test_support.h"
+#include "core/text/text_helpers.h"
 #include "ui/tagwacht.h"
 #include "ui/ui_fixture.h"
 
 namespace tw::test {
 namespace {
-
-// The language is chosen before the program starts, as a restart after choosing it does.
-std::function<void(const std::string&)> StartIn(const std::string& language_file) {
-    return [language_file](const std::string& data_dir) {
-        TIniStore options;
-        ASSERT_TRUE(options.Open(data_dir + "/options.ini"));
-        options.WriteString("Language", "CurrentLang", language_file);
-        ASSERT_TRUE(options.UpdateFile());
-    };
-}
 
 void PressF1(TfMain& window) {
     window.show();
@@ -61,6 +54,17 @@ TEST(HelpManualTest, AManualGoneWhileRunningIsReportedNotOpened) {
     PressF1(fixture.Window());
     EXPECT_TRUE(fixture.Messages().Opened.empty());
     EXPECT_EQ(fixture.Messages().Boxes, std::vector<std::string>{"Die Hilfe wurde nicht gefunden."});
+}
+
+TEST(HelpManualTest, WithoutAProgramToOpenItTheMessageNamesTheManualsFile) {
+    TMainWindowFixture fixture(std::vector<TFixtureEntry>{{"Anna", "21.01.1990"}}, false, false,
+                               StartIn("german.twl"));
+    fixture.Messages().Opens = false;
+    PressF1(fixture.Window());
+    const std::string manual = std::string(TAGWACHT_RESOURCE_DIR) + "/manual/index.html";
+    ASSERT_EQ(fixture.Messages().Boxes.size(), 1u);
+    EXPECT_NE(fixture.Messages().Boxes[0].find(manual), std::string::npos) << fixture.Messages().Boxes[0];
+    EXPECT_EQ(fixture.Messages().Boxes[0], Format(GetText(kTextNoProgramForManual), {manual}));
 }
 
 }  // namespace

@@ -3,22 +3,28 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QPrinter>
 #include <QTableView>
 #include <QTest>
+#include <QTextBrowser>
+#include <QWindow>
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <optional>
 #include <set>
 
+#include "core/entries/list_view.h"
 #include "core/languages/languages.h"
 #include "core/languages/text_ids.h"
 #include "core/net/site_url.h"
 #include "core/text/files.h"
 #include "ui/program_windows.h"
+#include "ui/translation.h"
 #include "ui/ui_fixture.h"
 
 namespace tw::test {
@@ -165,6 +171,10 @@ TEST(MainWindowCommandsTest, EveryCommandIsEnabledAndReachesWhatItOpens) {
         if (command.Window) {
             ASSERT_EQ(opened.size(), 1u);
             EXPECT_EQ(opened.front()->objectName(), command.Window);
+            // In front of the main window it belongs to, with the keyboard in it.
+            EXPECT_TRUE(WaitUntilActive(*opened.front()));
+            ASSERT_NE(opened.front()->windowHandle(), nullptr);
+            EXPECT_EQ(opened.front()->windowHandle()->transientParent(), window.windowHandle());
             EXPECT_FALSE(window.isEnabled());                // the window it opened holds the main window
             fixture.Messages().Answers = {TMsgAnswer::Yes};  // closing without saving is fine
             // The reminder window refuses to close until its light show has started.
@@ -230,6 +240,91 @@ TEST(MainWindowCommandsTest, NoTwoCommandsShareAShortcut) {
                            << " and " << action->objectName().toStdString();
     }
     EXPECT_GE(owners.size(), 10u);
+}
+
+TEST(MainWindowCommandsTest, PrintingWithoutAPrinterSaysSoInsteadOfAnEmptyDialog) {
+    TMainWindowFixture fixture(std::vector<TFixtureEntry>{{"Anna", "21.01.1990"}});
+    TfMain& window = fixture.Window();
+    window.SetPrintersAvailable([] { return false; });
+    window.show();
+    Trigger(window, *window.Action(QStringLiteral("MainMenu_Programm_Print")));
+    EXPECT_EQ(fixture.Messages().Boxes, std::vector<std::string>{GetText(kTextNoPrinter)});
+    EXPECT_TRUE(OtherVisibleWindows(window).empty());
+}
+
+TEST(MainWindowCommandsTest, ListAndViewsHaveNamesForScreenReaders) {
+    for (const char* file : {"english.twl", "german.twl"}) {
+        SCOPED_TRACE(file);
+        TMainWindowFixture fixture(std::vector<TFixtureEntry>{{"Anna", "21.01.1990"}}, false, false,
+                                   StartIn(file));
+        // As the program's start translates it.
+        TranslateForm("fMain");
+        fixture.Window().show();
+        const bool english = std::string(file) == "english.twl";
+        auto name = [](QObject* widget) {
+            return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+        };
+        EXPECT_EQ(name(fixture.Window().List()), english ? "Entries" : QString::fromUtf8("Einträge"));
+        EXPECT_EQ(name(fixture.Window().GiftTipsView()), english ? "Gift tips" : "Geschenktipps");
+        const std::vector<std::string> unnamed = UnnamedInputs(fixture.Window());
+        EXPECT_TRUE(unnamed.empty()) << ::testing::PrintToString(unnamed);
+    }
+}
+
+// The texts a screen reader reads out of the list: its captions, then each row's cells.
+std::vector<std::string> ReadOut(QAccessibleInterface& list) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < list.childCount(); ++i) {
+        QAccessibleInterface* cell = list.child(i);
+        texts.push_back(cell->text(QAccessible::Name).toStdString());
+        // Each cell is found again where it was read, as screen readers walk a table.
+        EXPECT_EQ(list.indexOfChild(cell), i);
+    }
+    return texts;
+}
+
+TEST(MainWindowCommandsTest, ScreenReadersReadTheListWithoutItsIdColumn) {
+    TMainWindowFixture fixture(std::vector<TFixtureEntry>{{"Anna", "21.01.1990"}, {"Bernd", "02.03.1985"}});
+    TfMain& window = fixture.Window();
+    window.show();
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(window.List());
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->tableInterface(), nullptr);
+    const int columns = kListColumns - 1;
+    EXPECT_EQ(list->tableInterface()->columnCount(), columns);
+    EXPECT_EQ(list->tableInterface()->rowCount(), 2);
+    EXPECT_EQ(list->tableInterface()->columnDescription(0), "Name");
+
+    std::vector<std::string> texts = ReadOut(*list);
+    ASSERT_EQ(texts.size(), 3u * columns);
+    // The captions first, none of them the id column's empty one; no row numbers.
+    EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 3),
+              (std::vector<std::string>{"Name", "Datum", "Ereignis"}));
+    EXPECT_EQ(std::count(texts.begin(), texts.begin() + columns, std::string()), 0);
+    EXPECT_EQ(texts[columns], "Anna");
+    EXPECT_EQ(texts[columns + 1], "21.01.1990");
+    EXPECT_EQ(texts[2 * columns], "Bernd");
+    EXPECT_EQ(list->child(0)->role(), QAccessible::ColumnHeader);
+    QAccessibleInterface* anna = list->tableInterface()->cellAt(0, 0);
+    EXPECT_EQ(anna->role(), QAccessible::Cell);
+    EXPECT_EQ(anna->tableCellInterface()->columnHeaderCells().value(0), list->child(0));
+
+    // Selection and the current row reach the reader as the user sets them.
+    fixture.Highlight({1});
+    EXPECT_EQ(list->tableInterface()->selectedRows(), QList<int>{1});
+    EXPECT_TRUE(list->tableInterface()->cellAt(1, 0)->state().selected);
+    EXPECT_FALSE(anna->state().selected);
+    EXPECT_EQ(list->focusChild(), list->tableInterface()->cellAt(1, 0));
+
+    // A row gone: the reader's table follows the list.
+    fixture.Messages().Answers = {TMsgAnswer::Yes};
+    window.DeleteExecute();
+    ASSERT_EQ(fixture.ListedNames(), std::vector<std::string>{"Anna"});
+    EXPECT_EQ(list->tableInterface()->rowCount(), 1);
+    texts = ReadOut(*list);
+    ASSERT_EQ(texts.size(), 2u * columns);
+    EXPECT_EQ(texts[columns], "Anna");
+    EXPECT_EQ(list->tableInterface()->cellAt(1, 0), nullptr);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
@@ -290,6 +291,47 @@ TEST_F(OptionsWindow, SpeechWithoutAVoiceStaysOffAndOffersTheDownloadPage) {
     QTest::mouseClick(speech, Qt::LeftButton);
     EXPECT_TRUE(speech->isChecked());
     EXPECT_TRUE(recorder_->Boxes.empty());
+}
+
+TEST_F(OptionsWindow, EveryInputOfEveryPageHasANameForScreenReaders) {
+    TTWLanguages& languages = *fixture_->App().Session.Languages;
+    for (const char* file : {"english.twl", "german.twl"}) {
+        SCOPED_TRACE(file);
+        languages.SetCurrentLanguage(file);
+        languages.LoadStrings();
+        TranslateForm("fOptions");
+        Open();
+        for (int page = 0; page < window_->Pages()->count(); ++page) {
+            window_->Pages()->setCurrentIndex(page);
+            const std::vector<std::string> unnamed = UnnamedInputs(*window_);
+            EXPECT_TRUE(unnamed.empty()) << "page " << page << ": " << ::testing::PrintToString(unnamed);
+        }
+        const bool english = std::string(file) == "english.twl";
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(Edit("EMail_Passwd"))->text(QAccessible::Name),
+                  english ? "Password" : "Kennwort");
+        Click("Unten_Close");
+    }
+}
+
+TEST_F(OptionsWindow, KeyboardLightsThisDesktopCannotSetAreShownUnavailableWithTheReason) {
+    window_->SetKeyboardLightsAvailable([] { return false; });
+    Open();
+    window_->Pages()->setCurrentIndex(1);
+    QCheckBox* keyboard = Box("Step2_Keyboard");
+    QLabel* note = Find<QLabel>("Step2_lKeyboardNote");
+    EXPECT_FALSE(keyboard->isEnabled());
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text().toStdString(), GetText(kTextNoKeyboardLights));
+    // The setting stays for a desktop that has the lights.
+    EXPECT_TRUE(keyboard->isChecked());
+    Click("Unten_Save");
+    EXPECT_TRUE(FileHas("RO_keyboard=1"));
+
+    window_->SetKeyboardLightsAvailable([] { return true; });
+    Open();
+    window_->Pages()->setCurrentIndex(1);
+    EXPECT_TRUE(keyboard->isEnabled());
+    EXPECT_FALSE(note->isVisible());
 }
 
 TEST_F(OptionsWindow, HintsAndTheMailTextEditor) {

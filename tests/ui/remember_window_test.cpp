@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <map>
 #include <memory>
 #include <string>
@@ -317,17 +319,122 @@ TEST(RememberWindow, ProblemsOfSoundSpeechAndPictureAreReportedAndTheStepGoesOn)
     run.App().Remember->SetSpeechEngine(nullptr);
     run.Check();
 
-    ASSERT_EQ(run.Messages().Boxes.size(), 2u);
-    EXPECT_NE(run.Messages().Boxes[0].find("Der Erinnerungston konnte nicht abgespielt werden."),
+    // The sound's failure stands in the window's status line, not in a box over the reminder.
+    ASSERT_EQ(run.Messages().Boxes.size(), 1u);
+    EXPECT_NE(run.Messages().Boxes[0].find("Die Sprachausgabe konnte nicht gestartet werden."),
               std::string::npos);
-    EXPECT_NE(run.Messages().Boxes[1].find("Die Sprachausgabe konnte nicht gestartet werden."),
-              std::string::npos);
+    EXPECT_EQ(run.Text("Unten_Status"), "Der Erinnerungston konnte nicht abgespielt werden.");
     EXPECT_TRUE(run.Window().StepDone());
     EXPECT_EQ(run.Log.Shows, 1);
     // The due copy forgets the picture; the entry and its file stay.
     EXPECT_TRUE(run.Main().Check().DueEntries()[0].Image.empty());
     EXPECT_EQ(run.App().Entries()[0].Image, broken);
     EXPECT_EQ(run.Window().findChild<QLabel*>("iImage")->pixmap().isNull(), true);
+}
+
+TEST(RememberWindow, SoundThatCannotStartIsToldOncePerRunWithoutABox) {
+    TReminderRun run(TwoDue());
+    run.Options().RememberOptions = {roSound};
+    run.App().Remember->SetSoundPlayer(std::make_unique<TFakeSound>(run.Log, false));
+    run.Check();
+    QLabel* status = run.Window().findChild<QLabel*>("Unten_Status");
+    EXPECT_TRUE(status->isVisible());
+    run.Next();
+    EXPECT_EQ(run.Log.Sounds.size(), 2u);
+    EXPECT_EQ(status->text(), "Der Erinnerungston konnte nicht abgespielt werden.");
+    EXPECT_TRUE(run.Messages().Boxes.empty());
+    EXPECT_TRUE(run.Window().isEnabled());
+
+    // A new run starts without the line; a sound that plays now leaves it away.
+    run.Next();
+    run.App().Remember->SetSoundPlayer(std::make_unique<TFakeSound>(run.Log, true));
+    run.Main().Check().RemindNow();
+    run.Settle();
+    EXPECT_EQ(run.Log.Sounds.size(), 3u);
+    EXPECT_FALSE(status->isVisible());
+    EXPECT_TRUE(status->text().isEmpty());
+}
+
+TEST(RememberWindow, ComesToTheFrontOverTheMainWindowAndTakesTheKeyboardAtOnce) {
+    TReminderRun run(TwoDue());
+    run.Options().RememberOptions = {roSound};
+    run.Main().show();
+    run.Main().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&run.Main()));
+    run.Main().Check().RemindNow();
+    run.Settle();
+
+    ASSERT_TRUE(test::WaitUntilActive(run.Window()));
+    // The window manager keeps it above the main window it belongs to.
+    EXPECT_EQ(run.Window().windowHandle()->transientParent(), run.Main().windowHandle());
+    EXPECT_EQ(run.Window().windowType(), Qt::Dialog);
+    // Return is "Weiter" without a click first, Escape closes.
+    EXPECT_EQ(QApplication::focusWidget(), run.Button("Unten_Weiter"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    run.Settle();
+    EXPECT_EQ(run.Text("Unten_Schritt"), "Erinnerung 2 von 2");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(run.Window().isVisible());
+    EXPECT_TRUE(run.Main().isEnabled());
+}
+
+TEST(RememberWindow, FromTheTrayItIsAWindowOfItsOwnInFront) {
+    TReminderRun run(TwoDue());
+    run.Options().RememberOptions = {roSound};
+    ASSERT_FALSE(run.Main().isVisible());
+    run.Check();
+
+    ASSERT_TRUE(test::WaitUntilActive(run.Window()));
+    EXPECT_EQ(run.Window().windowHandle()->transientParent(), nullptr);
+    EXPECT_EQ(run.Window().windowType(), Qt::Window);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+    run.Settle();
+    EXPECT_EQ(run.Text("Unten_Schritt"), "Erinnerung 2 von 2");
+}
+
+TEST(RememberWindow, LongTextsAndLargeFontsGrowTheWindowInsteadOfBeingCut) {
+    // With a picture beside the values, which takes its own room.
+    TTempDir pictures;
+    QImage image(60, 100, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    const std::string picture_file = pictures.File("greta.png");
+    ASSERT_TRUE(image.save(QString::fromStdString(picture_file)));
+    TReminderRun run({{"Ägidius Östermann-Überlinger",
+                       "10.03.1990",
+                       [&](TTWEntry& e) {
+                           e.Remark =
+                               "Lieblingsfarbe Dunkelgrün, trinkt keinen Kaffee, spielt Cello im "
+                               "Kammerorchester am Mittwochabend";
+                           e.Image = picture_file;
+                       },
+                       {"REM_33"},
+                       {},
+                       true}});
+    run.Options().RememberOptions = {roSound};
+    TScopedClock on_the_day{D(10, 3, 2024) + 10.0 / 24};
+    QFont large = QApplication::font();
+    large.setPointSizeF(large.pointSizeF() * 1.6);
+    run.Window().setFont(large);
+    run.Check();
+    ASSERT_TRUE(run.Window().isVisible());
+    const QLabel* picture = run.Window().findChild<QLabel*>("iImage");
+    ASSERT_TRUE(picture->isVisible());
+    for (const char* name : {"Mitte_Name", "Mitte_Datum", "Mitte_Kommentar", "Mitte_Wann"}) {
+        SCOPED_TRACE(name);
+        QLabel* label = run.Window().findChild<QLabel*>(name);
+        // Every line of the text fits the label's width and every line its height, the dots of
+        // capital umlauts included.
+        const QFontMetrics metrics(label->font());
+        const QRect needed = metrics.boundingRect(label->contentsRect(), Qt::TextWordWrap, label->text());
+        EXPECT_LE(needed.width(), label->contentsRect().width()) << label->text().toStdString();
+        EXPECT_LE(needed.height(), label->contentsRect().height()) << label->text().toStdString();
+        // Nothing lies under the picture or outside the window.
+        const QRect place(label->mapTo(&run.Window(), QPoint(0, 0)), label->size());
+        EXPECT_TRUE(run.Window().rect().contains(place));
+        const QRect photo(picture->mapTo(&run.Window(), QPoint(0, 0)), picture->size());
+        EXPECT_FALSE(place.intersects(photo)) << label->text().toStdString();
+    }
+    EXPECT_TRUE(run.Text("Mitte_Datum").endsWith(")")) << run.Text("Mitte_Datum").toStdString();
 }
 
 TEST(RememberWindow, UnusableSoundFileStaysSilent) {

@@ -3,16 +3,61 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 
+#include <QAccessible>
+#include <QApplication>
 #include <QItemSelectionModel>
 #include <QTableView>
+#include <QTest>
 
 #include "core/entries/entry_files.h"
 #include "core/ini/ini_files.h"
+#include "core/ini/ini_store.h"
 #include "core/text/date_text.h"
 #include "ui/entry_list_model.h"
 
 namespace tw::test {
+
+namespace {
+
+void CollectUnnamed(QAccessibleInterface* item, std::vector<std::string>& unnamed) {
+    if (!item || item->state().invisible) return;
+    static const std::set<QAccessible::Role> kInputs = {
+        QAccessible::EditableText, QAccessible::ComboBox, QAccessible::CheckBox,  QAccessible::RadioButton,
+        QAccessible::PushButton,   QAccessible::SpinBox,  QAccessible::Table,     QAccessible::List,
+        QAccessible::Tree,         QAccessible::Slider,   QAccessible::ButtonMenu};
+    if (kInputs.count(item->role()) && item->text(QAccessible::Name).trimmed().isEmpty()) {
+        QObject* object = item->object();
+        unnamed.push_back(object ? object->objectName().toStdString() + " (" +
+                                       object->metaObject()->className() + ")"
+                                 : std::string("?"));
+    }
+    // The cells of a list are its rows, named by their text.
+    if (item->role() == QAccessible::Table || item->role() == QAccessible::List) return;
+    for (int i = 0; i < item->childCount(); ++i) CollectUnnamed(item->child(i), unnamed);
+}
+
+}  // namespace
+
+std::function<void(const std::string& data_dir)> StartIn(const std::string& language_file) {
+    return [language_file](const std::string& data_dir) {
+        TIniStore options;
+        ASSERT_TRUE(options.Open(data_dir + "/options.ini"));
+        options.WriteString("Language", "CurrentLang", language_file);
+        ASSERT_TRUE(options.UpdateFile());
+    };
+}
+
+bool WaitUntilActive(QWidget& window) {
+    return QTest::qWaitFor([&window] { return QApplication::activeWindow() == &window; }, 20000);
+}
+
+std::vector<std::string> UnnamedInputs(QWidget& window) {
+    std::vector<std::string> unnamed;
+    CollectUnnamed(QAccessible::queryAccessibleInterface(&window), unnamed);
+    return unnamed;
+}
 
 TMainWindowFixture::TMainWindowFixture(const std::vector<TFixtureEntry>& entries, bool then_close,
                                        bool autostart_argument,

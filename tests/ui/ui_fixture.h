@@ -18,8 +18,12 @@ namespace tw::test {
 /// Records the boxes and also what was handed to the desktop to open (addresses, files).
 class TDocumentRecorder : public TRecordingMessages {
   public:
-    void OpenDocument(const std::string& path_or_address) override { Opened.push_back(path_or_address); }
+    bool OpenDocument(const std::string& path_or_address) override {
+        Opened.push_back(path_or_address);
+        return Opens;
+    }
     std::vector<std::string> Opened;
+    bool Opens = true;  ///< whether the desktop has a program for what is opened
 };
 
 /// An entry for a window test: name and date text, the standard reminder settings.
@@ -49,6 +53,18 @@ inline std::string ImportDoneBox(int outcome_text, long long added, long long sk
 inline bool StartsWith(const std::string& text, const std::string& prefix) {
     return text.rfind(prefix, 0) == 0;
 }
+
+/// What TMainWindowFixture runs before the start so that the program starts in that language
+/// file, as a restart after choosing it does.
+std::function<void(const std::string& data_dir)> StartIn(const std::string& language_file);
+
+/// Waits until the window is the active one (the one with the keyboard). Qt's own wait also
+/// counts a window whose transient parent is active.
+bool WaitUntilActive(QWidget& window);
+
+/// The visible inputs of the window (edits, boxes, buttons, lists, views) that a screen reader
+/// finds without a name, each as "object name (class)".
+std::vector<std::string> UnnamedInputs(QWidget& window);
 
 /// A data folder with entries, the application object built on it with the shipped language
 /// files, and the main window loaded as start-up loads it; message boxes are recorded. The

@@ -241,4 +241,9 @@ inline constexpr int kTextSyncNotLoaded = 330;         ///< the entries are not 
 inline constexpr int kTextRemoveLinkDelete = 331;      ///< remove the link (%s)? its entries are deleted
 inline constexpr int kTextRemoveLinkKeep = 332;        ///< remove the link (%s)? its entries stay
 
+// What the desktop lacks: a program for the manual, a printer, the keyboard lights.
+inline constexpr int kTextNoProgramForManual = 270;  ///< no program opens the manual; it lies at %s
+inline constexpr int kTextNoPrinter = 271;           ///< no printer is set up
+inline constexpr int kTextNoKeyboardLights = 272;    ///< the keyboard lights cannot be set on this desktop
+
 }  // namespace tw

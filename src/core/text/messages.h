@@ -26,8 +26,12 @@ class TMessages {
     /// Returns after the given milliseconds, handling window messages all the while.
     virtual void WaitProcessing(int milliseconds) { (void)milliseconds; }
 
-    /// Asks the desktop to open a file or web address with its default program.
-    virtual void OpenDocument(const std::string& path_or_address) { (void)path_or_address; }
+    /// Asks the desktop to open a file or web address with its default program; false when no
+    /// program could be started for it (by default, where nothing can be opened).
+    virtual bool OpenDocument(const std::string& path_or_address) {
+        (void)path_or_address;
+        return false;
+    }
 
     /// Ends the program at once after a fatal error: the layout options are saved and the
     /// process ends without the close-time routine. The core never ends the process itself;

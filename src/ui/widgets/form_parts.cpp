@@ -1,5 +1,7 @@
 #include "ui/widgets/form_parts.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QGridLayout>
@@ -10,8 +12,31 @@
 
 namespace tw {
 
+namespace {
+
+constexpr const char* kFormWindow = "tw_form_window";
+
+// A program window that is a plain widget would reach screen readers as a filler, the role of a
+// widget's inner area; it is a dialog.
+QAccessibleInterface* FormWindowAccessible(const QString& class_name, QObject* object) {
+    (void)class_name;
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget || !widget->isWindow() || !widget->property(kFormWindow).toBool() ||
+        widget->inherits("QDialog"))
+        return nullptr;
+    return new QAccessibleWidget(widget, QAccessible::Dialog);
+}
+
+}  // namespace
+
 QLabel* NewLabel(QWidget* parent, const char* name, const QString& caption) {
     return Named(new QLabel(caption, parent), name);
+}
+
+QLabel* NewBuddyLabel(QWidget* parent, const char* name, const QString& caption, QWidget* control) {
+    QLabel* label = NewLabel(parent, name, caption);
+    label->setBuddy(control);
+    return label;
 }
 
 TCaptionPanel* NewPanel(QWidget* parent, const char* name, bool white, QLayout* content) {
@@ -56,6 +81,12 @@ QHBoxLayout* NewDialogHeader(QWidget* parent, const char* title_name, const QStr
 }
 
 void SetUpFormWindow(QWidget* window, const char* form_name, Qt::WindowType kind, bool minimize_button) {
+    static const bool factory_installed = [] {
+        QAccessible::installFactory(FormWindowAccessible);
+        return true;
+    }();
+    (void)factory_installed;
+    window->setProperty(kFormWindow, true);
     window->setObjectName(QString::fromLatin1(form_name));
     window->setWindowTitle(QStringLiteral("Tagwacht"));
     Qt::WindowFlags flags = kind | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -92,11 +123,11 @@ QGridLayout* NewMailFieldsGrid(QWidget* parent, QWidget* mail_to, QWidget* mail_
                                QWidget* edit_mail_text, QWidget* hints) {
     auto* mail = new QGridLayout;
     mail->setVerticalSpacing(3);
-    mail->addWidget(NewLabel(parent, "Step2_lTo", QStringLiteral("E-Mail an")), 0, 0);
+    mail->addWidget(NewBuddyLabel(parent, "Step2_lTo", QStringLiteral("E-Mail an"), mail_to), 0, 0);
     mail->addWidget(mail_to, 0, 1, 1, 2);
-    mail->addWidget(NewLabel(parent, "Step2_lFrom", QStringLiteral("E-Mail von")), 1, 0);
+    mail->addWidget(NewBuddyLabel(parent, "Step2_lFrom", QStringLiteral("E-Mail von"), mail_from), 1, 0);
     mail->addWidget(mail_from, 1, 1, 1, 2);
-    mail->addWidget(NewLabel(parent, "Step2_lSubject", QStringLiteral("Betreff")), 2, 0);
+    mail->addWidget(NewBuddyLabel(parent, "Step2_lSubject", QStringLiteral("Betreff"), subject), 2, 0);
     mail->addWidget(subject, 2, 1, 1, 2);
     mail->addWidget(NewLabel(parent, "Step2_lMailtext", QStringLiteral("Mailtext")), 3, 0);
     mail->addWidget(edit_mail_text, 3, 1);

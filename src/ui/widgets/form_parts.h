@@ -25,6 +25,10 @@ T* Named(T* object, const char* name) {
 /// A text label with its name.
 QLabel* NewLabel(QWidget* parent, const char* name, const QString& caption);
 
+/// The caption of a control: screen readers name the control by it, as translated. The label and
+/// the control must have the same parent.
+QLabel* NewBuddyLabel(QWidget* parent, const char* name, const QString& caption, QWidget* control);
+
 /// A band of a dialog (its own caption stays empty): the content layout sits on it; white for
 /// the header and footer bands.
 TCaptionPanel* NewPanel(QWidget* parent, const char* name, bool white, QLayout* content);
@@ -37,7 +41,8 @@ QHBoxLayout* NewDialogHeader(QWidget* parent, const char* title_name, const QStr
 
 /// A program window's frame: the form name that translation finds it by, the caption
 /// "Tagwacht", and a title bar with the system menu and the close button only (plus the
-/// minimize button when asked). kind is Qt::Dialog or Qt::Window.
+/// minimize button when asked). kind is Qt::Dialog or Qt::Window. Screen readers meet every such
+/// window as a dialog.
 void SetUpFormWindow(QWidget* window, const char* form_name, Qt::WindowType kind,
                      bool minimize_button = false);
 

@@ -109,12 +109,14 @@ const std::vector<TCitedText> kCitedTexts = {
     {256, {}}, {257, {}},
     {258, {kText}},                         // the further birthdays as written
     {259, {kInt}},                          // adjusted values not listed
+    {260, {}},                              // the default mail text (a mail template, see below)
     {261, {kText}}, {262, {kText}},         // file name
     {263, {kText}}, {264, {kText}}, {265, {kText}},  // archive member
     {266, {kText, kInt}},                   // archive member, the bound in MB
     {267, {kText, kText}},                  // archive member, the library's words
     {268, {kText, kText}},                  // a date's label, the date as written
-    {260, {}},                              // the default mail text (a mail template, see below)
+    {270, {kText}},                         // the manual's file
+    {271, {}}, {272, {}},
     {300, {kInt, kInt, kInt}},              // sync: entries added, changed, removed
     {304, {kText}}, {305, {kText}}, {306, {kText}}, {307, {kText}},  // why, or the HTTP status
     {308, {kText}}, {309, {kText}},         // libcurl's or the XML parser's words

@@ -25,7 +25,10 @@ class TUpdateMessages : public test::TRecordingMessages {
         OptionsOnDisk.push_back(ReadFile(options_file_));
         return TRecordingMessages::MsgBox(text, buttons, icon);
     }
-    void OpenDocument(const std::string& address) override { Opened.push_back(address); }
+    bool OpenDocument(const std::string& address) override {
+        Opened.push_back(address);
+        return true;
+    }
 
     std::vector<std::string> OptionsOnDisk;
     std::vector<std::string> Opened;

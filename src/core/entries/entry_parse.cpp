@@ -111,8 +111,8 @@ bool TooLong(std::string_view value, size_t max_length) {
 // parses them one after another into the same place.
 void ResetKeepingRoom(TTWEntry& entry) {
     static constexpr std::string TTWEntry::*kTexts[] = {
-        &TTWEntry::Name,      &TTWEntry::EMail,       &TTWEntry::Remark,        &TTWEntry::UserEvent,
-        &TTWEntry::Image,     &TTWEntry::EmailTo,     &TTWEntry::EmailFrom,     &TTWEntry::EmailText,
+        &TTWEntry::Name,         &TTWEntry::EMail,         &TTWEntry::Remark,     &TTWEntry::UserEvent,
+        &TTWEntry::Image,        &TTWEntry::EmailTo,       &TTWEntry::EmailFrom,  &TTWEntry::EmailText,
         &TTWEntry::EmailSubject, &TTWEntry::NetSendServer, &TTWEntry::NetSendRecp};
     TTWEntry fresh;
     for (std::string TTWEntry::*text : kTexts) {

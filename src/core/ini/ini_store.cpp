@@ -233,7 +233,8 @@ bool TIniStore::Parse(std::string bytes, std::string* error) {
     auto for_each_header = [&](auto visit) {
         if (size == 0) return;
         for (const char* p = static_cast<const char*>(std::memchr(data, '[', size)); p;
-             p = static_cast<const char*>(std::memchr(p + 1, '[', size - static_cast<size_t>(p + 1 - data)))) {
+             p = static_cast<const char*>(
+                 std::memchr(p + 1, '[', size - static_cast<size_t>(p + 1 - data)))) {
             const size_t start = static_cast<size_t>(p - data);
             if (start > 0 && data[start - 1] != '\n') continue;
             const void* line_end = std::memchr(p, '\n', size - start);
@@ -262,7 +263,8 @@ bool TIniStore::Parse(std::string bytes, std::string* error) {
         }
         current = &sections_.emplace_back();
         NoteSectionName(name);
-        current->Name = {static_cast<std::uint32_t>(start + 1), static_cast<std::uint32_t>(name.size()), hash};
+        current->Name = {static_cast<std::uint32_t>(start + 1), static_cast<std::uint32_t>(name.size()),
+                         hash};
         // The body starts right after the header; the rest of the header's line end reads as an
         // empty line, which is skipped.
         current->BodyOffset = static_cast<std::uint32_t>(end);

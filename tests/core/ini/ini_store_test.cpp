@@ -389,7 +389,8 @@ TEST(IniStore, OnlyWholeBracketedLinesStartSections) {
     TIniStore store;
     ASSERT_TRUE(store.Parse("[1]\r\nRemark=[x]\r\n[half\r\nText=a\n[b]c\r\n[2]\r\n\r\n[3]"));
     EXPECT_EQ(store.ReadSections(), (std::vector<std::string>{"1", "2", "3"}));
-    EXPECT_EQ(store.ReadSectionLines("1"), (std::vector<std::string>{"Remark=[x]", "[half", "Text=a", "[b]c"}));
+    EXPECT_EQ(store.ReadSectionLines("1"),
+              (std::vector<std::string>{"Remark=[x]", "[half", "Text=a", "[b]c"}));
     EXPECT_EQ(store.ReadString("1", "text", "?"), "a");
     EXPECT_EQ(store.ToText(), "[1]\r\nRemark=[x]\r\n[half\r\nText=a\r\n[b]c\r\n\r\n")
         << "sections without lines are not written";
@@ -402,7 +403,8 @@ TEST(IniStore, ReadsOfASectionSeeItsChanges) {
     std::vector<TIniStore::TValue> values;
     auto texts = [&] {
         std::vector<std::string> out;
-        for (const TIniStore::TValue& v : values) out.push_back(std::string(v.Key) + "=" + std::string(v.Value));
+        for (const TIniStore::TValue& v : values)
+            out.push_back(std::string(v.Key) + "=" + std::string(v.Value));
         return out;
     };
     ASSERT_TRUE(store.ReadValues("1", &values));

@@ -55,7 +55,10 @@ bool AsksForHelp(const std::vector<std::string>& words) {
 
 int RunCommandLine(int argc, char** argv, std::span<const TCliCommand> more_commands,
                    int (*other)(const std::string& command, char** argv)) {
-    std::setlocale(LC_ALL, "");
+    // The system's messages (strerror) in the user's language and character set; nothing the
+    // lean commands print depends on the other categories, each of which is a file to load.
+    std::setlocale(LC_CTYPE, "");
+    std::setlocale(LC_MESSAGES, "");
     std::vector<std::string> words(argv + 1, argv + argc);
 
     std::string data_dir, program_dir;

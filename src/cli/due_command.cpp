@@ -29,14 +29,20 @@ bool PrepareSelection(TCoreSession& session, const std::vector<std::string>& wor
     return true;
 }
 
+void AppendRow(std::string& out, std::initializer_list<std::string_view> cells) {
+    const size_t start = out.size();
+    for (const std::string_view* cell = cells.begin(); cell != cells.end(); ++cell) {
+        if (cell != cells.begin()) out += '\t';
+        out += *cell;
+    }
+    if (const size_t nul = out.find('\0', start); nul != std::string::npos) out.resize(nul);
+    out += '\n';
+}
+
 void PrintRow(std::initializer_list<std::string_view> cells) {
     std::string line;
-    for (const std::string_view* cell = cells.begin(); cell != cells.end(); ++cell) {
-        if (cell != cells.begin()) line += '\t';
-        line += *cell;
-    }
-    std::fputs(line.c_str(), stdout);
-    std::fputc('\n', stdout);
+    AppendRow(line, cells);
+    std::fwrite(line.data(), 1, line.size(), stdout);
 }
 
 int RunDue(TCoreSession& session, const std::vector<std::string>& words) {
@@ -45,14 +51,16 @@ int RunDue(TCoreSession& session, const std::vector<std::string>& words) {
     int status = kExitOk;
     if (!PrepareSelection(session, words, &options, &once_day, &status)) return status;
     TFrozenNow one_moment;
-    TTWEntries due;
-    // Entry by entry as they are read: only the due ones are kept.
+    // Entry by entry as they are read: only the lines of the due ones are kept, and printed when
+    // every entry was read (an invalid one stops the command before anything is printed).
+    std::string lines;
     if (!ForEachEntry(session.IniFiles, [&](const TTWEntry& entry) {
-            if (DueVerdictOf(entry, session.IniFiles, options, once_day).Due) due.Append(entry);
+            if (DueVerdictOf(entry, session.IniFiles, options, once_day).Due)
+                AppendRow(lines, {std::to_string(entry.Id), entry.Name,
+                                  ReminderSentence(entry, session.IniFiles.EntriesIni)});
         }))
         return kExitFailed;
-    for (size_t i = 0; i < due.Count(); ++i)
-        PrintRow({std::to_string(due[i].Id), due[i].Name, ReminderSentence(due[i], session.IniFiles.EntriesIni)});
+    std::fwrite(lines.data(), 1, lines.size(), stdout);
     return WriteBack(session);
 }
 

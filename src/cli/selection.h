@@ -19,4 +19,7 @@ bool PrepareSelection(TCoreSession& session, const std::vector<std::string>& wor
 /// One line of cells separated by TAB (written as C text: a NUL byte ends it).
 void PrintRow(std::initializer_list<std::string_view> cells);
 
+/// The line PrintRow prints, with its line end, appended to out.
+void AppendRow(std::string& out, std::initializer_list<std::string_view> cells);
+
 }  // namespace tw::cli

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -32,11 +31,9 @@ bool IsUnknownYear(TDateTime date) { return DecodeDate(date).Year == kUnknownYea
 // The occurrence of the entry's day and month in a year. 29 February is always kept on 28 February,
 // also in leap years, so a common year never skips the reminder.
 TDateTime CandidateIn(const TTWEntry& entry, int year) {
-    std::string day_month = DayMonthText(entry.Date);
-    if (day_month == "29.02.") day_month = "28.02.";
-    char year_text[16];
-    std::snprintf(year_text, sizeof year_text, "%04d", year);
-    return FixedTextToDate(day_month + year_text).value_or(MidnightOf(entry.Date));
+    const TCivilDate date = DecodeDate(entry.Date);
+    const int day = date.Month == 2 && date.Day == 29 ? 28 : date.Day;
+    return EncodeDate(year, date.Month, day).value_or(MidnightOf(entry.Date));
 }
 
 // Same day and month in another year; outside the years 1..9999 the date has to stay.

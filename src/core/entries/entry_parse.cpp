@@ -107,6 +107,21 @@ bool TooLong(std::string_view value, size_t max_length) {
     return max_length > 0 && value.size() > max_length && Utf8Length(value) > max_length;
 }
 
+// A fresh entry whose texts keep the memory of the entry parsed before: a reader of every entry
+// parses them one after another into the same place.
+void ResetKeepingRoom(TTWEntry& entry) {
+    static constexpr std::string TTWEntry::*kTexts[] = {
+        &TTWEntry::Name,         &TTWEntry::EMail,         &TTWEntry::Remark,     &TTWEntry::UserEvent,
+        &TTWEntry::Image,        &TTWEntry::EmailTo,       &TTWEntry::EmailFrom,  &TTWEntry::EmailText,
+        &TTWEntry::EmailSubject, &TTWEntry::NetSendServer, &TTWEntry::NetSendRecp};
+    TTWEntry fresh;
+    for (std::string TTWEntry::*text : kTexts) {
+        (fresh.*text).swap(entry.*text);
+        (fresh.*text).clear();
+    }
+    entry = std::move(fresh);
+}
+
 template <typename Set, typename Element>
 void WriteStandardSet(Set& set, TIniStore& store, const std::string& section, int first, int count) {
     for (int k = 0; k < count; ++k) store.WriteBool(section, kNames[first + k], k == 0);
@@ -133,7 +148,7 @@ void ParseEntry(int id, const std::vector<TIniStore::TValue>& entry_values,
     if (reminder_values) take(*reminder_values, kReminderWriteOrder);
 
     TTWEntry& entry = parsed->Entry;
-    entry = TTWEntry{};
+    ResetKeepingRoom(entry);
     entry.Id = id;
     std::uint64_t flaws = 0;
     auto text = [&](int key, std::string& field) {

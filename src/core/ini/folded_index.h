@@ -31,6 +31,32 @@ class TFoldedIndex {
         }
     }
 
+    /// The id stored for a name, as Find; when there is none, adds the id under the hash and
+    /// returns -1. One probe of the table instead of two.
+    template <typename NameOf>
+    long long FindOrInsert(std::string_view name, std::uint32_t hash, std::uint32_t id, NameOf name_of) {
+        if ((used_ + 1) * 10 >= slots_.size() * 7) Grow(live_ * 2 + 16);
+        const size_t mask = slots_.size() - 1;
+        size_t free = slots_.size();  // the first removed slot on the way, reused
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Slot& slot = slots_[i];
+            if (slot.Id == kEmpty) {
+                if (free == slots_.size()) {
+                    free = i;
+                    ++used_;
+                }
+                slots_[free] = {id + 1, hash};
+                ++live_;
+                return -1;
+            }
+            if (slot.Id == kRemoved) {
+                if (free == slots_.size()) free = i;
+            } else if (slot.Hash == hash && FoldedEqual(name_of(slot.Id - 1), name)) {
+                return slot.Id - 1;
+            }
+        }
+    }
+
     /// Adds an id under its name's hash; the caller makes sure the name is not there yet.
     void Insert(std::uint32_t id, std::uint32_t hash);
 

@@ -78,34 +78,47 @@ struct TIniStore::LineTable {
 // Most sections of a large file are only ever read, so this saves memory and the time to build
 // a table per section when the file is opened.
 struct TIniStore::Section {
+    mutable std::unique_ptr<LineTable> Table;
     Line Name;
     // Its lines in base_ while Table is not built, or in extra_ with kInExtra set (a section
     // written whole by WriteValues).
     std::uint32_t BodyOffset = 0;
     std::uint32_t BodyLength = 0;
-    std::uint32_t LineCount = 0;  // lines of the body
-    mutable std::unique_ptr<LineTable> Table;
     bool Erased = false;
 };
 
 namespace {
 
-// Calls visit(line text, offset in text) for every line of a section body (no empty lines, no
-// end-of-file marks, CR before LF dropped) until visit returns true.
+// Calls visit(line text, offset in text, place of its first "=" or npos) for every line of a
+// section body (no empty lines, no end-of-file marks, CR before LF dropped) until visit returns
+// true. One pass over the bytes finds both the "=" and the line end: lines are short, and a
+// search call per line costs more than the bytes it skips.
 template <typename Visit>
 void ForEachBodyLine(std::string_view text, size_t offset, size_t length, Visit visit) {
-    size_t pos = offset, stop = offset + length;
-    while (pos < stop) {
-        size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos || end > stop) end = stop;
-        size_t next = end + 1;
-        if (end > pos && text[end - 1] == '\r') --end;
-        std::string_view line = text.substr(pos, end - pos);
-        size_t at = pos;
-        pos = next;
+    const char* const base = text.data();
+    const char* p = base + offset;
+    const char* const stop = p + length;
+    while (p < stop) {
+        const char* q = p;
+        while (q < stop && *q != '\n' && *q != '=') ++q;
+        size_t eq = std::string_view::npos;
+        if (q < stop && *q == '=') {
+            eq = static_cast<size_t>(q - p);
+            while (q < stop && *q != '\n') ++q;
+        }
+        const char* end = q > p && q[-1] == '\r' ? q - 1 : q;
+        const std::string_view line(p, static_cast<size_t>(end - p));
+        const size_t at = static_cast<size_t>(p - base);
+        p = q + 1;
         if (line.empty() || line == "\x1A") continue;
-        if (visit(line, at)) return;
+        if (visit(line, at, eq)) return;
     }
+}
+
+// The key and value of a line that holds "=".
+void AddValue(std::string_view line, std::vector<TIniStore::TValue>* values) {
+    const size_t eq = line.find('=');
+    if (eq != std::string_view::npos) values->push_back({line.substr(0, eq), line.substr(eq + 1)});
 }
 
 }  // namespace
@@ -212,43 +225,52 @@ bool TIniStore::Parse(std::string bytes, std::string* error) {
         }
         base_ = Cp1252ToUtf8(bytes);
     }
-    // Sizing the tables once saves the copies and page faults of growing them line by line.
-    size_t headers = base_.size() > 0 && base_[0] == '[';
-    for (size_t at = base_.find("\n["); at != std::string::npos; at = base_.find("\n[", at + 2)) ++headers;
+    // Only the section headers are looked for: a "[" at the start of a line, which memchr finds
+    // without splitting the text into lines; a body is split into its lines when it is read.
+    const std::string_view text(base_);
+    const char* const data = text.data();
+    const size_t size = text.size();
+    auto for_each_header = [&](auto visit) {
+        if (size == 0) return;
+        for (const char* p = static_cast<const char*>(std::memchr(data, '[', size)); p;
+             p = static_cast<const char*>(
+                 std::memchr(p + 1, '[', size - static_cast<size_t>(p + 1 - data)))) {
+            const size_t start = static_cast<size_t>(p - data);
+            if (start > 0 && data[start - 1] != '\n') continue;
+            const void* line_end = std::memchr(p, '\n', size - start);
+            size_t end = line_end ? static_cast<size_t>(static_cast<const char*>(line_end) - data) : size;
+            if (end > start && data[end - 1] == '\r') --end;
+            if (end - start >= 2 && data[end - 1] == ']') visit(start, end);
+        }
+    };
+    // Sizing the tables once saves the copies and page faults of growing them section by section.
+    size_t headers = 0;
+    for_each_header([&](size_t, size_t) { ++headers; });
     sections_.reserve(headers);
     section_index_.Reserve(headers);
-    Section* current = nullptr;
-    bool dropping = false;  // inside a repeated section, whose lines are discarded
-    auto close_section = [&](size_t at) {
-        if (current) current->BodyLength = static_cast<std::uint32_t>(at - current->BodyOffset);
+    Section* current = nullptr;  // nullptr inside a repeated section, whose lines are discarded
+    for_each_header([&](size_t start, size_t end) {
+        if (current) current->BodyLength = static_cast<std::uint32_t>(start - current->BodyOffset);
         current = nullptr;
-    };
-    std::string_view text(base_);
-    ForEachBodyLine(text, 0, text.size(), [&](std::string_view line, size_t line_start) {
-        if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-            close_section(line_start);
-            std::string_view name = line.substr(1, line.size() - 2);
-            dropping = FindSection(name) != nullptr;
-            if (dropping) {
-                modified_ = true;
-                return false;
-            }
-            sections_.emplace_back();
-            NoteSectionName(name);
-            current = &sections_.back();
-            current->Name = {static_cast<std::uint32_t>(line_start + 1),
-                             static_cast<std::uint32_t>(name.size()), FoldedHash(name)};
-            // The body starts right after the header; the rest of the header's line end reads
-            // as an empty line, which is skipped.
-            current->BodyOffset = static_cast<std::uint32_t>(line_start + line.size());
-            section_index_.Insert(static_cast<std::uint32_t>(sections_.size() - 1), current->Name.Hash);
-            ++live_sections_;
-        } else if (current && !dropping) {
-            ++current->LineCount;
+        const std::string_view name = text.substr(start + 1, end - start - 2);
+        const std::uint32_t hash = FoldedHash(name);
+        const std::uint32_t id = static_cast<std::uint32_t>(sections_.size());
+        if (section_index_.FindOrInsert(name, hash, id, [this](std::uint32_t other) {
+                return LineText(sections_[other].Name);
+            }) >= 0) {
+            modified_ = true;
+            return;
         }
-        return false;
+        current = &sections_.emplace_back();
+        NoteSectionName(name);
+        current->Name = {static_cast<std::uint32_t>(start + 1), static_cast<std::uint32_t>(name.size()),
+                         hash};
+        // The body starts right after the header; the rest of the header's line end reads as an
+        // empty line, which is skipped.
+        current->BodyOffset = static_cast<std::uint32_t>(end);
+        ++live_sections_;
     });
-    close_section(text.size());
+    if (current) current->BodyLength = static_cast<std::uint32_t>(size - current->BodyOffset);
     return true;
 }
 
@@ -256,12 +278,10 @@ TIniStore::LineTable& TIniStore::Materialize(const Section& section) const {
     if (section.Table) return *section.Table;
     section.Table = std::make_unique<LineTable>();
     std::vector<Line>& lines = section.Table->Lines;
-    lines.reserve(section.LineCount);
     const std::uint32_t where = section.BodyOffset & kInExtra;
     ForEachBodyLine(
         BodyBuffer(section), section.BodyOffset & ~kInExtra, section.BodyLength,
-        [&](std::string_view line, size_t at) {
-            size_t eq = line.find('=');
+        [&](std::string_view line, size_t at, size_t eq) {
             lines.push_back({static_cast<std::uint32_t>(at) | where, static_cast<std::uint32_t>(line.size()),
                              eq == std::string_view::npos ? kNoKey : KeyHash(line.substr(0, eq))});
             return false;
@@ -277,7 +297,7 @@ void TIniStore::ForEachLine(const Section& section, Visit visit) const {
         return;
     }
     ForEachBodyLine(BodyBuffer(section), section.BodyOffset & ~kInExtra, section.BodyLength,
-                    [&](std::string_view line, size_t) { return visit(line); });
+                    [&](std::string_view line, size_t, size_t) { return visit(line); });
 }
 
 void TIniStore::NoteSectionName(std::string_view name) {
@@ -319,8 +339,8 @@ TIniStore::Section& TIniStore::SectionForWrite(std::string_view name) {
     return section;
 }
 
-const std::string& TIniStore::BodyBuffer(const Section& section) const {
-    return (section.BodyOffset & kInExtra) ? extra_ : base_;
+std::string_view TIniStore::BodyBuffer(const Section& section) const {
+    return (section.BodyOffset & kInExtra) ? std::string_view(extra_) : std::string_view(base_);
 }
 
 long long TIniStore::FindKey(const Section& section, std::string_view key) const {
@@ -350,31 +370,63 @@ std::optional<std::string_view> TIniStore::FindLineText(std::string_view section
                                                         std::string_view key) const {
     const Section* s = FindSection(section);
     if (!s) return std::nullopt;
-    if (s->Table || s->LineCount > kScanLimit) {
-        long long i = FindKey(*s, key);
-        if (i < 0) return std::nullopt;
-        return LineText(s->Table->Lines[static_cast<size_t>(i)]);
+    if (!s->Table) {
+        // A small section that was only read: its lines are scanned by tag.
+        const std::vector<Line>& lines = ReadCache(*s, nullptr);
+        if (lines.size() <= kScanLimit) {
+            const std::uint32_t tag = KeyTag(key);
+            for (const Line& line : lines)
+                if (line.Hash == tag && FoldedEqual(KeyOf(line), key)) return LineText(line);
+            return std::nullopt;
+        }
     }
-    // A small section that was only read: the lines of the section read last are kept in one
-    // shared table, since readers ask for many keys of one section in a row.
-    const size_t index = static_cast<size_t>(s - sections_.data());
-    if (read_cache_section_ != index) {
-        read_cache_.clear();
-        const std::uint32_t where = s->BodyOffset & kInExtra;
-        ForEachBodyLine(
-            BodyBuffer(*s), s->BodyOffset & ~kInExtra, s->BodyLength, [&](std::string_view line, size_t at) {
-                size_t eq = line.find('=');
-                read_cache_.push_back({static_cast<std::uint32_t>(at) | where,
-                                       static_cast<std::uint32_t>(line.size()),
-                                       eq == std::string_view::npos ? kNoKey : KeyTag(line.substr(0, eq))});
-                return false;
-            });
-        read_cache_section_ = index;
+    long long i = FindKey(*s, key);
+    if (i < 0) return std::nullopt;
+    return LineText(s->Table->Lines[static_cast<size_t>(i)]);
+}
+
+const std::vector<TIniStore::Line>& TIniStore::ReadCache(const Section& section,
+                                                         std::vector<TValue>* values) const {
+    // The lines of the section read last are kept in one shared table, since readers ask for
+    // many keys of one section in a row, often right after reading all its values.
+    const size_t index = static_cast<size_t>(&section - sections_.data());
+    if (read_cache_section_ == index) {
+        if (values)
+            for (const Line& line : read_cache_)
+                if (line.Hash != kNoKey) AddValue(LineText(line), values);
+        return read_cache_;
     }
-    const std::uint32_t tag = KeyTag(key);
-    for (const Line& line : read_cache_)
-        if (line.Hash == tag && FoldedEqual(KeyOf(line), key)) return LineText(line);
-    return std::nullopt;
+    read_cache_.clear();
+    read_cache_section_ = index;
+    const std::uint32_t where = section.BodyOffset & kInExtra;
+    ForEachBodyLine(BodyBuffer(section), section.BodyOffset & ~kInExtra, section.BodyLength,
+                    [&](std::string_view line, size_t at, size_t eq) {
+                        std::uint32_t tag = kNoKey;
+                        if (eq != std::string_view::npos) {
+                            tag = KeyTag(line.substr(0, eq));
+                            if (values) values->push_back({line.substr(0, eq), line.substr(eq + 1)});
+                        }
+                        read_cache_.push_back({static_cast<std::uint32_t>(at) | where,
+                                               static_cast<std::uint32_t>(line.size()), tag});
+                        return false;
+                    });
+    return read_cache_;
+}
+
+void TIniStore::SectionValues(const Section& section, std::vector<TValue>* values) const {
+    values->clear();
+    if (section.Table) {
+        for (const Line& line : section.Table->Lines)
+            if (line.Hash != kNoKey) AddValue(LineText(line), values);
+        return;
+    }
+    ReadCache(section, values);
+}
+
+bool TIniStore::HasLines(const Section& section) const {
+    bool any = false;
+    ForEachLine(section, [&](std::string_view) { return any = true; });
+    return any;
 }
 
 long long TIniStore::LowestFreeNumber() const {
@@ -389,23 +441,13 @@ long long TIniStore::LowestFreeNumber() const {
 
 bool TIniStore::SectionExists(std::string_view section) const { return FindSection(section) != nullptr; }
 
-namespace {
-
-void AddValue(std::string_view line, std::vector<TIniStore::TValue>* values) {
-    const size_t eq = line.find('=');
-    if (eq != std::string_view::npos) values->push_back({line.substr(0, eq), line.substr(eq + 1)});
-}
-
-}  // namespace
-
 bool TIniStore::ReadValues(std::string_view section, std::vector<TValue>* values) const {
-    values->clear();
     const Section* s = FindSection(section);
-    if (!s) return false;
-    ForEachLine(*s, [&](std::string_view line) {
-        AddValue(line, values);
+    if (!s) {
+        values->clear();
         return false;
-    });
+    }
+    SectionValues(*s, values);
     return true;
 }
 
@@ -416,11 +458,7 @@ void TIniStore::ForEachSectionValues(
     for (size_t i = 0; i < sections_.size(); ++i) {
         const Section& s = sections_[i];
         if (s.Erased) continue;
-        values.clear();
-        ForEachLine(s, [&](std::string_view line) {
-            AddValue(line, &values);
-            return false;
-        });
+        SectionValues(s, &values);
         if (!visit(LineText(s.Name), values)) return;
     }
 }
@@ -538,7 +576,6 @@ void TIniStore::WriteValues(std::string_view section, std::span<const TValue> va
     for (const TValue& value : values) extra_.append(value.Key).append("=").append(value.Value).append("\n");
     s.BodyOffset = static_cast<std::uint32_t>(body) | kInExtra;
     s.BodyLength = static_cast<std::uint32_t>(extra_.size() - body);
-    s.LineCount = static_cast<std::uint32_t>(values.size());
     section_index_.Insert(static_cast<std::uint32_t>(sections_.size() - 1), s.Name.Hash);
     ++live_sections_;
     modified_ = true;
@@ -580,7 +617,6 @@ void TIniStore::EraseSection(std::string_view section) {
     if (auto number = DecimalName(section); number && *number < free_frontier_) free_holes_.insert(*number);
     s->Erased = true;
     s->Table.reset();
-    s->LineCount = 0;
     --live_sections_;
     modified_ = true;
 }
@@ -614,7 +650,7 @@ void TIniStore::DeleteKey(std::string_view section, std::string_view key) {
 template <typename Sink>
 void TIniStore::WriteTo(Sink& sink) const {
     for (const Section& s : sections_) {
-        if (s.Erased || (s.Table ? s.Table->Lines.empty() : s.LineCount == 0)) continue;
+        if (s.Erased || !HasLines(s)) continue;
         sink("[");
         sink(LineText(s.Name));
         sink("]\r\n");

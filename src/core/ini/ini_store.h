@@ -166,9 +166,12 @@ class TIniStore {
     Section* FindSection(std::string_view name);
     const Section* FindSection(std::string_view name) const;
     Section& SectionForWrite(std::string_view name);
-    const std::string& BodyBuffer(const Section& section) const;
+    std::string_view BodyBuffer(const Section& section) const;
     LineTable& Materialize(const Section& section) const;
     long long FindKey(const Section& section, std::string_view key) const;
+    const std::vector<Line>& ReadCache(const Section& section, std::vector<TValue>* values) const;
+    void SectionValues(const Section& section, std::vector<TValue>* values) const;
+    bool HasLines(const Section& section) const;
     std::optional<std::string_view> FindLineText(std::string_view section, std::string_view key) const;
     template <typename Visit>
     void ForEachLine(const Section& section, Visit visit) const;

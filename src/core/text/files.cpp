@@ -175,13 +175,15 @@ bool ReadFileBytes(const std::string& path, std::string* bytes, std::string* err
     }
     bytes->clear();
     struct stat st {};
-    size_t expected = fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
-    // Read straight into the string; a file that grows meanwhile is read on in chunks.
-    bytes->resize(expected + 1);
-    size_t done = 0;
+    const size_t expected = fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+    // Read through a small buffer into room reserved for the whole text. Sizing the string first
+    // would fill it with zeros, and reading straight into it has the kernel write each new page
+    // first; either way the memory of a large file is gone through twice, where the copy from a
+    // buffer that stays in the cache goes through it once. A file that grows meanwhile is read on.
+    bytes->reserve(expected + 1);
+    char chunk[1 << 16];
     while (true) {
-        if (done == bytes->size()) bytes->resize(bytes->size() + (1 << 16));
-        ssize_t got = read(fd, bytes->data() + done, bytes->size() - done);
+        ssize_t got = read(fd, chunk, sizeof chunk);
         if (got < 0) {
             if (errno == EINTR) continue;
             if (error) *error = ErrnoText("Cannot read file", path);
@@ -190,9 +192,8 @@ bool ReadFileBytes(const std::string& path, std::string* bytes, std::string* err
             return false;
         }
         if (got == 0) break;
-        done += static_cast<size_t>(got);
+        bytes->append(chunk, static_cast<size_t>(got));
     }
-    bytes->resize(done);
     close(fd);
     return true;
 }

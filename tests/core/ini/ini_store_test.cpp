@@ -383,5 +383,42 @@ TEST(IniStore, SectionsWrittenWholeReadAndWriteBackAsWritten) {
     EXPECT_EQ(ReadFile(dir.File("a.ini")), expected.ToText());
 }
 
+TEST(IniStore, OnlyWholeBracketedLinesStartSections) {
+    // A "[" inside a value, or at the start of a line that does not end in "]", belongs to the
+    // section it stands in; the last header may end the file without a line end.
+    TIniStore store;
+    ASSERT_TRUE(store.Parse("[1]\r\nRemark=[x]\r\n[half\r\nText=a\n[b]c\r\n[2]\r\n\r\n[3]"));
+    EXPECT_EQ(store.ReadSections(), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(store.ReadSectionLines("1"),
+              (std::vector<std::string>{"Remark=[x]", "[half", "Text=a", "[b]c"}));
+    EXPECT_EQ(store.ReadString("1", "text", "?"), "a");
+    EXPECT_EQ(store.ToText(), "[1]\r\nRemark=[x]\r\n[half\r\nText=a\r\n[b]c\r\n\r\n")
+        << "sections without lines are not written";
+}
+
+TEST(IniStore, ReadsOfASectionSeeItsChanges) {
+    // All values of a section, then single keys of it, before and after it changes.
+    TIniStore store;
+    ASSERT_TRUE(store.Parse("[1]\r\nA=1\r\nb=2\r\na=3\r\n[2]\r\nA=9\r\n"));
+    std::vector<TIniStore::TValue> values;
+    auto texts = [&] {
+        std::vector<std::string> out;
+        for (const TIniStore::TValue& v : values)
+            out.push_back(std::string(v.Key) + "=" + std::string(v.Value));
+        return out;
+    };
+    ASSERT_TRUE(store.ReadValues("1", &values));
+    EXPECT_EQ(texts(), (std::vector<std::string>{"A=1", "b=2", "a=3"}));
+    EXPECT_EQ(store.ReadString("1", "a", "?"), "1");
+    EXPECT_EQ(store.ReadString("1", "B", "?"), "2");
+    store.WriteString("1", "B", "changed");
+    EXPECT_EQ(store.ReadString("1", "b", "?"), "changed");
+    ASSERT_TRUE(store.ReadValues("1", &values));
+    EXPECT_EQ(texts(), (std::vector<std::string>{"A=1", "b=changed", "a=3"}));
+    EXPECT_EQ(store.ReadString("2", "a", "?"), "9");
+    EXPECT_FALSE(store.ReadValues("3", &values));
+    EXPECT_TRUE(values.empty());
+}
+
 }  // namespace
 }  // namespace tw

@@ -162,16 +162,21 @@ void CompareParserWithTypedReads(std::string_view entries_text, std::string_view
 void LoadTwice(TCoreSession& session) {
     // An invalid entry stops the load (and the program) after moving it out of the files.
     if (!session.Entries.LoadEntries(session.IniFiles)) return;
-    const int boxes = SilentMessages().Boxes;
     const std::string before = session.IniFiles.EntriesIni.ToText() + '\0' + session.IniFiles.EOptionsIni.ToText();
     TTWEntries again;
     again.LoadEntries(session.IniFiles);
-    if (SilentMessages().Boxes != boxes ||
-        session.IniFiles.EntriesIni.ToText() + '\0' + session.IniFiles.EOptionsIni.ToText() != before)
-        Fail("A second load repaired or reported what the first had left");
-    if (again.Count() != session.Entries.Count()) Fail("A second load read another number of entries");
-    for (size_t i = 0; i < again.Count(); ++i)
-        if (!SameEntry(again[i], session.Entries[i])) Fail("A second load read another entry");
+    // What cannot be mended stays in the files and is reported again at each load (a section that
+    // names no entry, a text longer than its limit); what the first load repaired stays repaired.
+    if (session.IniFiles.EntriesIni.ToText() + '\0' + session.IniFiles.EOptionsIni.ToText() != before)
+        Fail("A second load repaired what the first had left");
+    // A repaired date reads as today the first time and as the date written in its place after
+    // that, so the entries are compared from the second load on, when the files are repaired.
+    TTWEntries third;
+    third.LoadEntries(session.IniFiles);
+    if (third.Count() != again.Count() || again.Count() != session.Entries.Count())
+        Fail("A later load read another number of entries");
+    for (size_t i = 0; i < third.Count(); ++i)
+        if (!SameEntry(third[i], again[i])) Fail("A later load read another entry");
 }
 
 }  // namespace

@@ -10,8 +10,9 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
+
+from x_wait import wait_for
 
 PROGRAM, CLI = sys.argv[1], sys.argv[2]
 
@@ -26,15 +27,6 @@ FAKE_CLOCK = {
     "FAKETIME": "@2024-05-03 10:00:00",
     "FAKETIME_DONT_FAKE_MONOTONIC": "1",
 }
-
-
-def wait_for(condition, seconds):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        if condition():
-            return True
-        time.sleep(0.1)
-    return condition()
 
 
 class DesktopProgramTest(unittest.TestCase):

@@ -8,21 +8,12 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
+
+from x_wait import wait_for
 
 PROGRAM, CLI = sys.argv[1], sys.argv[2]
 SCREEN = (1280, 1024)
-
-
-def wait_for(condition, seconds):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        result = condition()
-        if result:
-            return result
-        time.sleep(0.1)
-    return condition()
 
 
 class WindowPlacementTest(unittest.TestCase):

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -15,6 +14,7 @@
 #include "core/languages/languages.h"
 #include "core/languages/text_ids.h"
 #include "core/text/date_text.h"
+#include "core/text/decimal_number.h"
 #include "core/text/encoding.h"
 #include "core/text/files.h"
 #include "core/text/messages.h"
@@ -115,19 +115,6 @@ void WriteRememberTimes(TRememberTimes times, TIniStore& store, std::string_view
     for (TRememberTime t : kTimeWriteOrder) store.WriteBool(section, kTimeKeys[t], times.Has(t));
 }
 
-namespace {
-
-std::optional<int> SectionId(std::string_view name) {
-    int id = 0;
-    auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), id);
-    if (ec != std::errc() || end != name.data() + name.size() || id < 0) return std::nullopt;
-    // "05" or "+5" would be read as entry 5 but name another section than the entry's own.
-    if (std::to_string(id) != name) return std::nullopt;
-    return id;
-}
-
-}  // namespace
-
 bool ReadEntries(TIniStore& entries, TIniStore& reminders, TTWIniFiles* own, size_t limit,
                  const std::function<void(TTWEntry& entry)>& take, const std::function<void()>& progress) {
     std::vector<TIniStore::TValue> reminder_values;
@@ -136,7 +123,7 @@ bool ReadEntries(TIniStore& entries, TIniStore& reminders, TTWIniFiles* own, siz
     bool completed = true;
     entries.ForEachSectionValues([&](std::string_view name, const std::vector<TIniStore::TValue>& values) {
         if (read++ >= limit) return false;
-        const std::optional<int> id = SectionId(name);
+        const std::optional<int> id = DecimalNumber(name);
         if (!id) {
             // Not a section the program writes; it stays in the file and is not shown.
             ShowError(GetText(kTextErrorInEntry) + Quoted(std::string(name)));

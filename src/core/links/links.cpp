@@ -1,21 +1,19 @@
 #include "core/links/links.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "core/options/password_cipher.h"
+#include "core/text/decimal_number.h"
 #include "core/text/files.h"
 #include "core/text/text_helpers.h"
 
 namespace tw {
 namespace {
 
+// Links are numbered from 1.
 std::optional<int> Number(std::string_view text) {
-    int value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value < 1) return std::nullopt;
-    if (std::to_string(value) != text) return std::nullopt;
-    return value;
+    const std::optional<int> number = DecimalNumber(text);
+    return number && *number >= 1 ? number : std::nullopt;
 }
 
 }  // namespace
